@@ -173,7 +173,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     std::string lastDescendFile;
     bool met = false;
     auto pause = [&] {
-        if (p.Env.RunState == rsRunning) p.Env.SetRunState(rsPaused);
+        if (p.Env.RunState() == rsRunning) p.Env.SetRunState(rsPaused);
     };
     host.OnInterrupt = [&] {
         host.EndStatusLine();
@@ -183,7 +183,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     // The requirement is checked whenever the best covering changes, so where a run
     // stops depends on the seed only; the clock decides only the time limit.
     p.Anneal.OnBestChanged = [&] {
-        if (p.Env.RunState != rsRunning || p.Anneal.PendingBlockChange != 0 || !RequirementMet(p))
+        if (p.Env.RunState() != rsRunning || p.Anneal.PendingBlockChange != 0 || !RequirementMet(p))
             return;
         met = true;
         if (!descend) {
@@ -223,7 +223,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         return !late && !TTerminalHost::InterruptPending();
     };
     host.OnIdle = [&] {
-        if (seconds > 0 && p.Env.RunState == rsRunning &&
+        if (seconds > 0 && p.Env.RunState() == rsRunning &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
                 seconds)
             pause();

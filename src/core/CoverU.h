@@ -19,7 +19,13 @@ class TCoverClass {
     TRecordStore<TCoveringBlock> Blocks;
     TBlockParameters Params;
 
-    bool SetBlockParameters(int v, int k) { return Params.SetBlockParameters(v, k); }
+    // Refused (false) for a v or k that cannot be ranked, and for a new v or k while
+    // blocks exist: their points, complements and ranks belong to the old ones.
+    bool SetBlockParameters(int v, int k) {
+        if (BlockCount() > 0 && (v != Params.CurrentPointCount || k != Params.CurrentBlockSize))
+            return false;
+        return Params.SetBlockParameters(v, k);
+    }
 
     int BlockCount() const { return Blocks.Count(); }
     TCoveringBlock* Block(int pos) const { return Blocks.GetRecord(pos); }

@@ -109,7 +109,7 @@ int TAnnealEngineClass::PickBlockToRemove(bool autoReduce) {
         if (!autoReduce || !RateHolds(e)) break;
         RemoveBlocks(c, false);
         removed = true;
-    } while (P.Env.RunState == rsRunning && P.Cover.BlockCount() > 1);
+    } while (P.Env.RunState() == rsRunning && P.Cover.BlockCount() > 1);
     if (removed) P.Cover.StoreBest();
     return result;
 }

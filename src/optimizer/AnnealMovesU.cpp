@@ -47,12 +47,8 @@ double ExpNeg(double x) {
 }
 
 void TAnnealEngineClass::RunLoop() {
-    struct TActive {
-        bool& Flag;
-        ~TActive() { Flag = false; }
-    } active{LoopActive};
-    LoopActive = true;
-    while (Running && P.Env.RunState == rsRunning) {
+    TScopedFlag active(LoopActive);
+    while (Running && P.Env.RunState() == rsRunning) {
         if (RestartRequested) RestartFromBest();
         if (PendingBlockChange > 0)
             AddBlocks();
@@ -118,7 +114,7 @@ int32_t TAnnealEngineClass::RandomExchange(int block) {
 bool TAnnealEngineClass::SampledBlockEnds(int chosen, const TCoveringBlock& block) {
     if (chosen == 0 && block.PendingRank == -1) Bias += BiasStep;
     return (chosen > 0 && block.PendingRank < 0) || !Running || PendingBlockChange != 0 ||
-           P.Env.RunState != rsRunning;
+           P.Env.RunState() != rsRunning;
 }
 
 int TAnnealEngineClass::StandardMove() {

@@ -153,7 +153,7 @@ void TAnnealEngineClass::StartAutoSaveTimer() {
 }
 
 void TAnnealEngineClass::AutoSaveTick() {
-    if (P.Env.RunState == rsRunning) AutoSaveNow();
+    if (P.Env.RunState() == rsRunning) AutoSaveNow();
 }
 
 void TAnnealEngineClass::AutoSaveNow() {
@@ -185,6 +185,7 @@ void TAnnealEngineClass::SaveFullConstruction() {
     P.Host.SetHourglass(true);
     FullConstruction = true;
     ValidateSettings(false);
+    P.Cover.ClearAll(); // blocks of a failed start would hold on to the old v and k
     if (!P.Cover.SetBlockParameters(P.Settings.v, P.Settings.k))
         throw ECorvinaError("Invalid parameters or too large to handle...");
     PrepareEngines();

@@ -56,6 +56,15 @@ void TAnnealEngineClass::ResetRun() {
 
 void TAnnealEngineClass::PrepareEngines() {
     ResetRun();
+    // The engines are built for the settings' v and k, the blocks were made for the
+    // covering store's: tables indexed by one with ranks of the other read out of bounds.
+    const TMainSettings& s = P.Settings;
+    const TBlockParameters& params = P.Cover.Params;
+    if (params.CurrentPointCount != s.v || params.CurrentBlockSize != s.k)
+        throw ECorvinaError(FormatText("The covering's parameters (v = %d, k = %d) differ from "
+                                       "the settings (v = %d, k = %d).",
+                                       params.CurrentPointCount, params.CurrentBlockSize, s.v,
+                                       s.k));
     if (!FullConstruction) CreateCoverageEngines();
     CreateFilters();
     if (!FullConstruction) SplitTabulationMemory();
@@ -170,46 +179,63 @@ void TAnnealEngineClass::ValidateSettings(bool secondPass) {
 }
 
 void TAnnealEngineClass::StartRun() {
-    try {
-        {
-            THourglass cursor(P.Host);
-            UpdateCoverageEnginesParams();
-            UpdateFilterEnginesParams();
-            ValidateSettings(true);
-            Running = true;
-            const TMainSettings& s = P.Settings;
-            const double vkb = static_cast<double>(P.Cover.Params.CurrentPointCount) *
-                               P.Cover.Params.CurrentBlockSize * std::max(1, P.Cover.BlockCount());
-            BiasStep = (s.VarBias / 1000.0 + 1) / vkb;
-            BiasDecay = s.BiasMultiplier / 1000.0 * 0.02 + 0.98;
-            if (BiasDecay >= 1) BiasDecay = 1 - BiasStep;
-            Extensive = s.Extensive();
-            Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
-            FullCyclic = s.FullCyclic;
-            HasScoringFilters = false;
-            ReportPending = true;
-            RestartFromBest();
-            P.Engines.RefreshWeights();
-            TotalWeight = P.Engines.WeightSum();
-            AutoReduce = s.Reduce;
-            // A command during the restart (a nested pause) may have ended the run.
-            P.Host.SetTimerEnabled(ReportTimer, Running);
-            UseCyclic = Cyclic;
+    if (LoopActive) {
+        // A resume nested in the running loop (pause and optimize handled in one
+        // batch of messages): the move procedure on the stack still uses the blocks,
+        // so only the settings are read now and the loop restarts from the best
+        // covering between moves.
+        try {
+            BeginRun(true);
+        } catch (...) {
+            P.Env.SetRunState(rsPaused);
+            throw;
         }
+        return;
+    }
+    try {
+        TScopedFlag active(LoopActive);
+        BeginRun(false);
         RunLoop();
     } catch (...) {
-        if (ClearPending) {
-            ClearPending = false;
-            P.Env.ClearAll();
-        } else {
-            P.Env.SetRunState(rsPaused);
-        }
+        if (!ClearPending) P.Env.SetRunState(rsPaused);
+        FinishPendingClear();
         throw;
     }
-    if (ClearPending) {
-        ClearPending = false;
-        P.Env.ClearAll();
+    FinishPendingClear();
+}
+
+// A clear that arrived while the run was on the stack, done now that it has ended.
+void TAnnealEngineClass::FinishPendingClear() {
+    if (!ClearPending) return;
+    ClearPending = false;
+    P.Env.ClearAll();
+}
+
+void TAnnealEngineClass::BeginRun(bool nested) {
+    THourglass cursor(P.Host);
+    UpdateCoverageEnginesParams();
+    UpdateFilterEnginesParams();
+    ValidateSettings(true);
+    Running = true;
+    const TMainSettings& s = P.Settings;
+    const double vkb = static_cast<double>(P.Cover.Params.CurrentPointCount) *
+                       P.Cover.Params.CurrentBlockSize * std::max(1, P.Cover.BlockCount());
+    BiasStep = (s.VarBias / 1000.0 + 1) / vkb;
+    BiasDecay = s.BiasMultiplier / 1000.0 * 0.02 + 0.98;
+    if (BiasDecay >= 1) BiasDecay = 1 - BiasStep;
+    Extensive = s.Extensive();
+    Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
+    FullCyclic = s.FullCyclic;
+    HasScoringFilters = false;
+    ReportPending = true;
+    AutoReduce = s.Reduce;
+    if (nested) {
+        RestartRequested = true;
+    } else {
+        RestartFromBest();
     }
+    // A command during the restart (a nested pause) may have ended the run.
+    P.Host.SetTimerEnabled(ReportTimer, Running);
 }
 
 void TAnnealEngineClass::PauseRun() {
@@ -225,6 +251,9 @@ void TAnnealEngineClass::RestartFromBest() {
     ClearBiasGraph();
     Bias = BiasStep;
     ResetStatistics();
+    P.Engines.RefreshWeights();
+    TotalWeight = P.Engines.WeightSum();
+    UseCyclic = Cyclic;
 }
 
 void TAnnealEngineClass::RevertToBest() {

@@ -30,6 +30,20 @@ std::string BiasTensionCaption(int position);
 // number of blocks differing from block i in one point, then their list indices.
 TIntArray BuildNeighbourTable(const TIntArray& allowed, int v, int k);
 
+// Sets a flag for a scope and puts back the value it had before, so that nested
+// scopes never clear what an outer one still relies on.
+class TScopedFlag {
+  public:
+    explicit TScopedFlag(bool& flag) : Flag(flag), Saved(flag) { Flag = true; }
+    ~TScopedFlag() { Flag = Saved; }
+    TScopedFlag(const TScopedFlag&) = delete;
+    TScopedFlag& operator=(const TScopedFlag&) = delete;
+
+  private:
+    bool& Flag;
+    bool Saved;
+};
+
 class TAnnealEngineClass {
   public:
     explicit TAnnealEngineClass(TProgram& program);
@@ -69,7 +83,8 @@ class TAnnealEngineClass {
     std::deque<std::pair<int32_t, double>> GraphSeries;
     std::string LastAutoSaved;
     TReportTexts Report;
-    // The loop is on the stack: engines, filters and blocks must not be freed now.
+    // A run (its start or its loop) is on the stack: engines, filters and blocks
+    // must not be freed now; commands only set flags.
     bool LoopActive = false;
     // A clear that arrived while the loop ran; done as soon as the loop has ended.
     bool ClearPending = false;
@@ -126,6 +141,8 @@ class TAnnealEngineClass {
     void SaveFullConstruction();
 
   private:
+    void BeginRun(bool nested);
+    void FinishPendingClear();
     double Gain(int block, int32_t oldRank, int32_t newRank);
     bool Accept(double g, double r, double& bestGain, int& chosen, int block, int32_t newRank);
     int DrawBlock(int chosen);

@@ -53,17 +53,51 @@ void TEnvironmentClass::PrepareEngines() {
     P.Anneal.PrepareEngines();
 }
 
-void TEnvironmentClass::SetRunState(TRunState newState) {
-    const TRunState oldState = RunState;
-    RunState = newState;
-    P.Host.RefreshRunState(RunState);
+bool TEnvironmentClass::Allowed(TRunState oldState, TRunState newState) const {
+    // The full construction is left only by its own work, always towards rsCleared;
+    // any other state would claim a run or a covering that does not exist.
+    if (oldState == rsFullConstruction) return newState == rsCleared;
+    if (P.Anneal.LoopActive) {
+        // A command nested in the running loop: only what is carried out through
+        // flags between moves, or deferred until the loop has ended.
+        switch (oldState) {
+        case rsRunning:
+            return newState == rsPaused || newState == rsCleared;
+        case rsPaused:
+            return newState == rsPaused || newState == rsRunning || newState == rsCleared;
+        case rsCleared:
+            return newState == rsCleared;
+        default:
+            return false;
+        }
+    }
+    switch (oldState) {
+    case rsCleared:
+        return newState != rsPaused;
+    case rsImported:
+        return newState == rsCleared || newState == rsImported || newState == rsRunning;
+    case rsRunning:
+        return newState == rsCleared || newState == rsPaused;
+    case rsPaused:
+        return newState == rsCleared || newState == rsPaused || newState == rsRunning;
+    default:
+        return false;
+    }
+}
+
+bool TEnvironmentClass::SetRunState(TRunState newState) {
+    const TRunState oldState = State;
+    if (!Allowed(oldState, newState)) return false;
+    State = newState;
+    P.Host.RefreshRunState(State);
     try {
         Transition(oldState, newState);
     } catch (...) {
-        RunState = oldState;
-        P.Host.RefreshRunState(RunState);
+        State = oldState;
+        P.Host.RefreshRunState(State);
         throw;
     }
+    return true;
 }
 
 void TEnvironmentClass::ClearWithRefresh() {

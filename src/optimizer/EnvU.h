@@ -15,18 +15,24 @@ class TEnvironmentClass {
     TEnvironmentClass(TProgram& program, std::string appFolder);
 
     int32_t PriorityClass = 32;
-    TRunState RunState = rsCleared;
     std::string AppFolder; // with a trailing "/"
 
-    // The only way to change the run state. A failure of the transition's work puts
-    // the old state back and propagates.
-    void SetRunState(TRunState newState);
+    TRunState RunState() const { return State; }
+    // The only way to change the run state. A pair the transition table does not
+    // allow is refused (false) and changes nothing; so is a pair whose work would
+    // free what a move procedure on the stack still uses. A failure of the
+    // transition's work puts the old state back and propagates.
+    bool SetRunState(TRunState newState);
+    // Whether SetRunState would accept this pair now.
+    bool Allowed(TRunState oldState, TRunState newState) const;
     void SetPriority(int32_t priorityClass);
     void LoadPriority();
     void ClearAll();
     void PrepareEngines();
 
   private:
+    friend struct TEnvTestSeam;
+    TRunState State = rsCleared;
     void Transition(TRunState oldState, TRunState newState);
     void ClearWithRefresh();
     void StartNew();

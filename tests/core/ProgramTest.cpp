@@ -18,7 +18,7 @@ TEST(Program, OwnsIndependentObjectsAndSharesOnlyTables) {
     EXPECT_EQ(b.Cover.BlockCount(), 0);
     EXPECT_EQ(a.Cover.Params.CurrentPointCount, 10);
     EXPECT_EQ(b.Cover.Params.CurrentPointCount, 12);
-    EXPECT_EQ(a.Env.RunState, rsCleared);
+    EXPECT_EQ(a.Env.RunState(), rsCleared);
 }
 
 TEST(Program, TablesAreSafeToReadFromManyThreads) {

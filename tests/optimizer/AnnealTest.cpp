@@ -8,6 +8,7 @@
 #include "core/nCkU.h"
 
 using namespace corvina;
+using corvina::fake::ForceRunState;
 using corvina::fake::TRig;
 
 TEST(ExpNeg, TableAndLookup) {
@@ -47,7 +48,7 @@ TEST(Moves, ASingleBlockCoveringNeverHangs) {
         rig.p.Settings.SearchKind = search;
         rig.PauseAfter(20000);
         rig.p.Env.SetRunState(rsRunning);
-        EXPECT_EQ(rig.p.Env.RunState, rsPaused);
+        EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
         EXPECT_EQ(rig.p.Cover.BlockCount(), 1);
     }
 }
@@ -202,9 +203,9 @@ TEST(BlockChanges, AutoReduceKeepsTheRate) {
     for (int32_t r : {0, 9, 14, 0, 1}) rig.p.Cover.AddBlock(r);
     rig.p.Env.SetRunState(rsImported);
     rig.p.Anneal.PrepareEngines();
-    rig.p.Env.RunState = rsRunning; // auto-reduce repeats only while running
+    ForceRunState(rig.p, rsRunning); // auto-reduce repeats only while running
     rig.p.Anneal.PickBlockToRemove(true);
-    rig.p.Env.RunState = rsImported;
+    ForceRunState(rig.p, rsImported);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 3);
     EXPECT_EQ(rig.Main().UncoveredCount(), 0);
     EXPECT_TRUE(rig.p.Anneal.RateHolds(0));
@@ -216,7 +217,7 @@ TEST(BlockChanges, AutoReduceKeepsTheRate) {
     for (int32_t r : {0, 9}) low.p.Cover.AddBlock(r);
     low.p.Env.SetRunState(rsImported);
     low.p.Anneal.PrepareEngines();
-    low.p.Env.RunState = rsRunning;
+    ForceRunState(low.p, rsRunning);
     low.p.Anneal.PickBlockToRemove(true);
     EXPECT_EQ(low.p.Cover.BlockCount(), 2);
 
@@ -227,7 +228,7 @@ TEST(BlockChanges, AutoReduceKeepsTheRate) {
     for (int32_t r : {0, 9, 14}) half.p.Cover.AddBlock(r);
     half.p.Env.SetRunState(rsImported);
     half.p.Anneal.PrepareEngines();
-    half.p.Env.RunState = rsRunning;
+    ForceRunState(half.p, rsRunning);
     half.p.Anneal.PickBlockToRemove(true);
     EXPECT_EQ(half.p.Cover.BlockCount(), 2); // 4 of 6 covered; a third removal would leave 2
 }

@@ -12,7 +12,7 @@ TEST(RunStates, StartPauseResumeClear) {
     TRig rig(10, 5, 4, 4, 30);
     rig.PauseAfter(2000);
     rig.p.Env.SetRunState(rsRunning);
-    EXPECT_EQ(rig.p.Env.RunState, rsPaused);
+    EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 30);
     EXPECT_FALSE(rig.p.Anneal.Running);
     EXPECT_FALSE(rig.host.TimerEnabled(rig.p.Anneal.ReportTimer));
@@ -47,7 +47,7 @@ TEST(RunStates, StartPauseResumeClear) {
     };
     rig.p.Env.SetRunState(rsRunning);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(rig.p.Env.RunState, rsPaused);
+    EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
 
     rig.p.Env.SetRunState(rsCleared);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
@@ -75,7 +75,7 @@ TEST(RunStates, ImportedToCleared) {
 TEST(RunStates, ClearingWhileTheLoopRunsWaitsForTheLoop) {
     TRig rig(10, 5, 4, 4, 30);
     rig.host.OnProcess = [&](long n) {
-        if (n == 300 && rig.p.Env.RunState == rsRunning) {
+        if (n == 300 && rig.p.Env.RunState() == rsRunning) {
             rig.p.Env.SetRunState(rsCleared);
             // Nothing is freed while the move procedure is still on the stack.
             EXPECT_EQ(rig.p.Cover.BlockCount(), 30);
@@ -83,7 +83,7 @@ TEST(RunStates, ClearingWhileTheLoopRunsWaitsForTheLoop) {
         }
     };
     rig.p.Env.SetRunState(rsRunning);
-    EXPECT_EQ(rig.p.Env.RunState, rsCleared);
+    EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
     EXPECT_EQ(rig.p.Engines.Count(), 0);
     EXPECT_FALSE(rig.p.Anneal.LoopActive);
@@ -96,7 +96,7 @@ TEST(RunStates, AutoSaveConfirmationAnsweredNo) {
     rig.p.Options.ImprovementAutoSaveDir = "/tmp/saves";
     rig.host.Answers = {false};
     rig.p.Env.SetRunState(rsRunning);
-    EXPECT_EQ(rig.p.Env.RunState, rsCleared);
+    EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
     EXPECT_EQ(rig.p.Engines.Count(), 0);
     ASSERT_EQ(rig.host.Boxes.size(), 1u);
@@ -119,7 +119,7 @@ TEST(RunStates, FailuresPutTheOldStateBack) {
         EXPECT_STREQ(e.what(), "No optimization engines were selected, or all priorities of the "
                                "selected engines were set to 0.\n\r");
     }
-    EXPECT_EQ(rig.p.Env.RunState, rsImported);
+    EXPECT_EQ(rig.p.Env.RunState(), rsImported);
     EXPECT_EQ(rig.CurrentRanks(), (std::vector<int32_t>{5, 9, 200}));
     EXPECT_EQ(rig.host.StateRefreshes.back(), rsImported);
 
@@ -129,7 +129,7 @@ TEST(RunStates, FailuresPutTheOldStateBack) {
         if (n == 50) throw ECorvinaError("boom");
     };
     EXPECT_THROW(run.p.Env.SetRunState(rsRunning), ECorvinaError);
-    EXPECT_EQ(run.p.Env.RunState, rsCleared);
+    EXPECT_EQ(run.p.Env.RunState(), rsCleared);
     EXPECT_FALSE(run.p.Anneal.Running);
     EXPECT_FALSE(run.host.TimerEnabled(run.p.Anneal.ReportTimer));
     EXPECT_EQ(run.host.HourglassDepth, 0);
@@ -137,14 +137,14 @@ TEST(RunStates, FailuresPutTheOldStateBack) {
     // Parameters that cannot be ranked: the start fails, nothing runs.
     TRig bad(10, 12, 4, 4, 30);
     EXPECT_THROW(bad.p.Env.SetRunState(rsRunning), ECorvinaError);
-    EXPECT_EQ(bad.p.Env.RunState, rsCleared);
+    EXPECT_EQ(bad.p.Env.RunState(), rsCleared);
 }
 
 TEST(RunStates, BlockRequestDuringPauseActsAtResume) {
     TRig rig(10, 5, 4, 4, 20);
     rig.PauseAfter(500);
     rig.p.Env.SetRunState(rsRunning);
-    ASSERT_EQ(rig.p.Env.RunState, rsPaused);
+    ASSERT_EQ(rig.p.Env.RunState(), rsPaused);
     rig.p.Anneal.RequestBlockChange(3);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 20);
     rig.PauseAfter(rig.host.ProcessCalls + 100);
@@ -159,7 +159,7 @@ TEST(RunStates, FullConstruction) {
     TRig rig(7, 3, 2, 2, 5);
     rig.host.SaveAnswers.push_back({true, dir.Str() + "/all.txt", 1});
     rig.p.Env.SetRunState(rsFullConstruction);
-    EXPECT_EQ(rig.p.Env.RunState, rsCleared);
+    EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
     EXPECT_EQ(rig.p.Settings.m, 2); // put back after the save
     EXPECT_EQ(rig.host.LastSaveProposal, "System-0307-35");
     std::ifstream in(dir.Str() + "/all.txt");
@@ -177,7 +177,7 @@ TEST(RunStates, FullConstruction) {
     // k above v: nothing is saved and the state is rsCleared again.
     TRig bad(5, 7, 2, 2, 5);
     bad.p.Env.SetRunState(rsFullConstruction);
-    EXPECT_EQ(bad.p.Env.RunState, rsCleared);
+    EXPECT_EQ(bad.p.Env.RunState(), rsCleared);
     EXPECT_TRUE(bad.host.LastSaveProposal.empty());
 }
 
@@ -204,4 +204,128 @@ TEST(RunStates, Priority) {
     p.Env.SetPriority(16384);
     EXPECT_EQ(host.Registry["Priority"], 16384);
     EXPECT_EQ(host.Priorities, (std::vector<int32_t>{16384}));
+}
+
+namespace {
+
+// Brings a fresh program into `from` and calls `request(to)` there: rsRunning is
+// reached inside the loop, as a user's command arrives, and rsFullConstruction
+// through the seam since it is left only by its own work.
+struct TPairOutcome {
+    bool Accepted = false;
+    TRunState After = rsCleared;
+    bool Refreshed = false; // the window was told of a state change
+    int BlocksBefore = 0, BlocksAfter = 0;
+};
+
+TPairOutcome TryPair(TRunState from, TRunState to) {
+    testutil::TTempDir dir;
+    TRig rig(10, 5, 4, 4, 8);
+    rig.host.SaveAnswers.push_back({true, dir.Str() + "/full.txt", 1});
+    TPairOutcome out;
+    auto request = [&] {
+        out.BlocksBefore = rig.p.Cover.BlockCount();
+        const size_t refreshes = rig.host.StateRefreshes.size();
+        if (from != rsRunning) rig.PauseAfter(rig.host.ProcessCalls + 50); // runs end
+        out.Accepted = rig.p.Env.SetRunState(to);
+        out.Refreshed =
+            rig.host.StateRefreshes.size() > refreshes && rig.host.StateRefreshes[refreshes] == to;
+        out.After = rig.p.Env.RunState();
+        out.BlocksAfter = rig.p.Cover.BlockCount();
+    };
+    switch (from) {
+    case rsCleared:
+        request();
+        break;
+    case rsImported:
+        rig.Prepare({0, 5, 9, 100});
+        request();
+        break;
+    case rsPaused:
+        rig.PauseAfter(30);
+        rig.p.Env.SetRunState(rsRunning);
+        request();
+        break;
+    case rsRunning:
+        rig.host.OnProcess = [&](long n) {
+            if (n == 30) request();
+            if (n >= 30 && rig.p.Env.RunState() == rsRunning) rig.p.Env.SetRunState(rsPaused);
+        };
+        rig.p.Env.SetRunState(rsRunning);
+        break;
+    case rsFullConstruction:
+        fake::ForceRunState(rig.p, rsFullConstruction);
+        request();
+        break;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RunStates, TransitionTable) {
+    constexpr TRunState states[] = {rsCleared, rsImported, rsRunning, rsPaused, rsFullConstruction};
+    // Rows: from; columns: to, in the order above.
+    constexpr bool allowed[5][5] = {
+        {true, true, true, false, true},     // cleared
+        {true, true, true, false, false},    // imported
+        {true, false, false, true, false},   // running (a command nested in the loop)
+        {true, false, true, true, false},    // paused
+        {true, false, false, false, false}}; // full construction: only back to cleared
+    for (int f = 0; f < 5; ++f)
+        for (int t = 0; t < 5; ++t) {
+            SCOPED_TRACE(testing::Message() << "from " << f << " to " << t);
+            const TPairOutcome o = TryPair(states[f], states[t]);
+            EXPECT_EQ(o.Accepted, allowed[f][t]);
+            if (o.Accepted) {
+                EXPECT_TRUE(o.Refreshed);
+            } else {
+                // Refused: nothing changed, not even what the window shows.
+                EXPECT_FALSE(o.Refreshed);
+                EXPECT_EQ(o.After, states[f]);
+                EXPECT_EQ(o.BlocksAfter, o.BlocksBefore);
+            }
+        }
+}
+
+TEST(RunStates, CommandsNestedInTheLoopOnlySetFlags) {
+    // Pause and Optimize in one batch of messages, then Remove Block, then Clear: a
+    // second loop inside the first would free blocks the outer move still uses.
+    TRig rig(10, 5, 4, 4, 30);
+    int64_t movesBeforeResume = -1, movesAfterResume = -2;
+    bool restartedBeforeClear = false;
+    rig.host.OnProcess = [&](long n) {
+        if (n == 50) {
+            ASSERT_TRUE(rig.p.Env.SetRunState(rsPaused));
+            movesBeforeResume = rig.p.Anneal.AppliedMoves;
+            ASSERT_TRUE(rig.p.Env.SetRunState(rsRunning));
+            movesAfterResume = rig.p.Anneal.AppliedMoves; // no loop ran inside the call
+        } else if (n == 150) {
+            rig.p.Anneal.RequestBlockChange(-1);
+        } else if (n == 400) {
+            restartedBeforeClear = !rig.p.Anneal.RestartRequested;
+            ASSERT_TRUE(rig.p.Env.SetRunState(rsCleared));
+            // Optimize right after the clear, in the same batch, must wait for the
+            // loop to end: it would build new blocks under the move on the stack.
+            EXPECT_FALSE(rig.p.Env.SetRunState(rsRunning));
+            EXPECT_FALSE(rig.p.Env.SetRunState(rsImported));
+            EXPECT_EQ(rig.p.Cover.BlockCount(), 29);
+        }
+    };
+    EXPECT_TRUE(rig.p.Env.SetRunState(rsRunning));
+    EXPECT_EQ(movesAfterResume, movesBeforeResume);
+    EXPECT_TRUE(restartedBeforeClear);
+    EXPECT_EQ(rig.host.LastBlockCount, 29);
+    EXPECT_GE(rig.host.ProcessCalls, 400);
+    EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
+    EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
+    EXPECT_EQ(rig.p.Engines.Count(), 0);
+    EXPECT_FALSE(rig.p.Anneal.LoopActive);
+    EXPECT_FALSE(rig.host.TimerEnabled(rig.p.Anneal.ReportTimer));
+
+    // Once the loop has ended, Optimize works again.
+    rig.PauseAfter(rig.host.ProcessCalls + 20);
+    EXPECT_TRUE(rig.p.Env.SetRunState(rsRunning));
+    EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
+    EXPECT_EQ(rig.p.Cover.BlockCount(), 30);
 }

@@ -9,7 +9,19 @@
 #include "TempDirU.h"
 #include "optimizer/ProgramU.h"
 
-namespace corvina::fake {
+namespace corvina {
+
+// Puts the run state where a test needs it without the transition's work, for
+// operations that only read the state.
+struct TEnvTestSeam {
+    static void Force(TEnvironmentClass& env, TRunState state) { env.State = state; }
+};
+
+namespace fake {
+
+inline void ForceRunState(TProgram& p, TRunState state) {
+    TEnvTestSeam::Force(p.Env, state);
+}
 
 struct TRig {
     TFakeHost host;
@@ -27,7 +39,7 @@ struct TRig {
     // requirement is met if `untilComplete`.
     void PauseAfter(long calls, bool untilComplete = false) {
         host.OnProcess = [this, calls, untilComplete](long n) {
-            if (p.Env.RunState != rsRunning) return;
+            if (p.Env.RunState() != rsRunning) return;
             const TCoverEngineClass* e = p.Engines.Engine(1);
             const bool complete = e && e->BestCovered == e->Data->MSubsetTotal;
             if (n >= calls || (untilComplete && complete)) p.Env.SetRunState(rsPaused);
@@ -48,4 +60,5 @@ struct TRig {
     TCoverEngineClass& Main() { return *p.Engines.Engine(1); }
 };
 
-} // namespace corvina::fake
+} // namespace fake
+} // namespace corvina

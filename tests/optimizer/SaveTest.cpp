@@ -9,6 +9,7 @@
 #include "core/nCkU.h"
 
 using namespace corvina;
+using corvina::fake::ForceRunState;
 using corvina::fake::TRig;
 using corvina::testutil::TTempDir;
 namespace fs = std::filesystem;
@@ -127,9 +128,9 @@ TEST(AutoSave, WritesTheNewFileBeforeDeletingTheOld) {
     rig.p.Anneal.StartAutoSaveTimer();
     rig.host.Fire(10000);
     EXPECT_TRUE(fs::is_empty(dir.Path));
-    rig.p.Env.RunState = rsRunning;
+    ForceRunState(rig.p, rsRunning);
     rig.host.Fire(10000);
-    rig.p.Env.RunState = rsImported;
+    ForceRunState(rig.p, rsImported);
     const std::string first = rig.p.Anneal.LastAutoSaved;
     EXPECT_EQ(fs::path(first).filename().string(),
               rig.p.Anneal.ProposeFileName(false, false) + ".txt");
@@ -167,7 +168,7 @@ TEST(AutoSave, ImprovementsRestartTheTimerAndPauseWritesAtOnce) {
     rig.host.Answers = {true}; // the confirmation before the run
     rig.PauseAfter(3000);
     rig.p.Env.SetRunState(rsRunning);
-    ASSERT_EQ(rig.p.Env.RunState, rsPaused);
+    ASSERT_EQ(rig.p.Env.RunState(), rsPaused);
     ASSERT_GT(rig.p.Anneal.Improvements, 0);
     // Pausing wrote the pending auto-save: exactly one file, the best covering.
     std::vector<fs::path> files(fs::directory_iterator(dir.Path), fs::directory_iterator{});
