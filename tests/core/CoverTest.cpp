@@ -23,6 +23,11 @@ TEST(CoverStore, AddStoreRestore) {
 
     cover.AddBlock(7);
     cover.AddBlock(3);
+    // The blocks were made for v = 10, k = 3: other parameters are refused now.
+    EXPECT_FALSE(cover.SetBlockParameters(11, 3));
+    EXPECT_FALSE(cover.SetBlockParameters(10, 4));
+    EXPECT_TRUE(cover.SetBlockParameters(10, 3));
+    EXPECT_EQ(cover.Params.PossibleBlockCount, 120);
     EXPECT_EQ(cover.BestRanks.Values(), (std::vector<int32_t>{3, 7}));
     EXPECT_EQ(BlockRanks(cover), (std::vector<int32_t>{7, 3}));
     EXPECT_TRUE(cover.ContainsRank(3));

@@ -123,6 +123,20 @@ TEST(RunStates, FailuresPutTheOldStateBack) {
     EXPECT_EQ(rig.CurrentRanks(), (std::vector<int32_t>{5, 9, 200}));
     EXPECT_EQ(rig.host.StateRefreshes.back(), rsImported);
 
+    // Settings changed after the import: engines for k = 6 would read k = 5 ranks.
+    rig.p.FilterSettings.CovMainPriority = 50;
+    rig.p.Settings.k = 6;
+    try {
+        rig.p.Env.SetRunState(rsRunning);
+        FAIL();
+    } catch (const ECorvinaError& e) {
+        EXPECT_STREQ(e.what(), "The covering's parameters (v = 10, k = 5) differ from the "
+                               "settings (v = 10, k = 6).");
+    }
+    EXPECT_EQ(rig.p.Env.RunState(), rsImported);
+    EXPECT_EQ(rig.p.Engines.Count(), 0);
+    EXPECT_EQ(rig.CurrentRanks(), (std::vector<int32_t>{5, 9, 200}));
+
     // A failure inside the running loop pauses first, then the start state returns.
     TRig run(10, 5, 4, 4, 30);
     run.host.OnProcess = [&](long n) {
