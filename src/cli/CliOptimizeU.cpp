@@ -113,6 +113,8 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         s.b = static_cast<int>(args.Int("b", s.b, 1, 999999));
     }
     if (!args.Has("t") || !args.Has("m")) throw EUsage("--t and --m are required");
+    // Without a start file the points are the numbers 1..v, also beyond 49.
+    s.Balls = std::max(s.Balls, s.v);
     s.t = static_cast<int>(args.Int("t", s.t, 1, 11));
     s.m = static_cast<int>(args.Int("m", s.m, 1, 12));
     s.LBase = static_cast<int>(args.Int("lbase", s.LBase, 1, 99));
@@ -145,6 +147,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     out.Compressed = args.Choice("format", 0, {"txt", "cvc"}) == 1;
     if (args.Has("out")) {
         out.Target = args.Text("out");
+        if (out.Target.empty()) throw EUsage("--out needs a file or a folder");
         std::error_code ec;
         out.Folder = fs::is_directory(out.Target, ec) || out.Target.back() == '/';
         if (out.Folder && !fs::is_directory(out.Target, ec))
@@ -221,6 +224,15 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         const bool late =
             seconds > 0 && std::chrono::duration<double>(now - begin).count() >= seconds;
         return !late && !TTerminalHost::InterruptPending();
+    };
+    p.Anneal.OnPreparation = [&](int64_t done, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!host.Quiet && now - lastShown >= std::chrono::seconds(1)) {
+            lastShown = now;
+            std::fprintf(stderr, "preparing the run: %lld of %lld blocks counted\n",
+                         static_cast<long long>(done), static_cast<long long>(total));
+        }
+        return !TTerminalHost::InterruptPending();
     };
     host.OnIdle = [&] {
         if (seconds > 0 && p.Env.RunState() == rsRunning &&

@@ -48,7 +48,6 @@ TCoverEngineDataClass::TCoverEngineDataClass(int v_, int k_, int t_, int m_, int
     ReferenceBlock.resize(k);
     for (int i = 0; i < k; ++i) ReferenceBlock[i] = static_cast<int8_t>(i + 1);
     Scratch.assign(m, 0);
-    SortBuffer.resize(CoverPerBlock);
     BuildPatterns();
     ComputeOnePointGain();
 }
@@ -57,21 +56,29 @@ void TCoverEngineDataClass::BuildPatterns() {
     Patterns.assign(static_cast<size_t>(CoverPerBlock) * m, 0);
     PatternBlockPoints.assign(CoverPerBlock, 0);
     int32_t n = 0;
-    // Walking the m-subsets in rank order keeps the patterns in rank order.
-    std::fill(Scratch.begin(), Scratch.end(), 0);
-    while (NextCombination(Scratch, v, 1)) {
-        if (!HasCommonPoints(ReferenceBlock, Scratch, t)) continue;
-        if (n >= CoverPerBlock) break;
-        int8_t* pattern = &Patterns[static_cast<size_t>(n) * m];
-        int inBlock = 0;
-        for (int i = 0; i < m; ++i) {
-            const int p = Scratch[i];
-            pattern[i] = static_cast<int8_t>(p <= k ? 1 - p : p - k);
-            if (p <= k) ++inBlock;
+    // The covered m-subsets of the reference block 1..k, in rank order. Branches that
+    // can no longer reach t block points are cut, so the work follows the number of
+    // patterns, not C(v, m) (about 2e9 subsets for a lotto-scale design).
+    auto walk = [&](auto& self, int depth, int prev, int blockPoints) -> void {
+        const int remaining = m - depth;
+        const int need = t - blockPoints;
+        if (need > remaining || need > std::max(0, k - prev)) return;
+        if (depth == m) {
+            if (n >= CoverPerBlock) return;
+            int8_t* pattern = &Patterns[static_cast<size_t>(n) * m];
+            for (int i = 0; i < m; ++i) {
+                const int p = Scratch[i];
+                pattern[i] = static_cast<int8_t>(p <= k ? 1 - p : p - k);
+            }
+            PatternBlockPoints[n++] = static_cast<int8_t>(blockPoints);
+            return;
         }
-        PatternBlockPoints[n] = static_cast<int8_t>(inBlock);
-        ++n;
-    }
+        for (int p = prev + 1; p <= v - remaining + 1; ++p) {
+            Scratch[depth] = static_cast<int8_t>(p);
+            self(self, depth + 1, p, blockPoints + (p <= k));
+        }
+    };
+    walk(walk, 0, 0, 0);
 }
 
 void TCoverEngineDataClass::CoveredRanksByPatterns(const int8_t* points, const int8_t* complement,

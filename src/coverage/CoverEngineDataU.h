@@ -65,7 +65,6 @@ class TCoverEngineDataClass : public TCoverDataClass {
   private:
     void BuildPatterns();
     void ComputeOnePointGain();
-    TIntArray SortBuffer;
 };
 
 } // namespace corvina

@@ -8,6 +8,18 @@
 
 namespace corvina {
 
+int64_t EstimatedEngineBytes(int v, int k, int t, int m, int blocks, bool positionCache) {
+    const int64_t subsets = TCoverEngineDataClass::MSubsetCount(v, m);
+    const int64_t perBlock = TCoverEngineDataClass::OneBlockCoverCount(v, k, t, m);
+    if (subsets <= 0 || perBlock <= 0) return 0;
+    int64_t bytes = subsets * static_cast<int64_t>(sizeof(int32_t)); // Counts
+    bytes += perBlock * (m + 1);                                     // patterns
+    bytes += 2 * perBlock * static_cast<int64_t>(sizeof(int32_t));   // the two move slots
+    if (positionCache)
+        bytes += std::max(blocks, 0) * perBlock * static_cast<int64_t>(sizeof(int32_t));
+    return bytes;
+}
+
 TCoverEngineClass::TCoverEngineClass(const TCoverClass& cover, int v, int k, int t, int m,
                                      int LBase, double LRate)
     : Data(std::make_unique<TCoverEngineDataClass>(v, k, t, m, LBase, LRate)), Cover(cover),
@@ -19,7 +31,7 @@ void TCoverEngineClass::CreateSpeedup(int64_t megabytes, bool enableSpecialSpeed
     OldRank = NewRank = -1;
     Speedup = std::make_unique<TCoverSpeedupClass>(*Data, Cover, FilteredList, megabytes,
                                                    enableSpecialSpeedup, buildComplete, progress);
-    Recount(PointDemandEnabled);
+    Recount(PointDemandEnabled, RecountProgress);
 }
 
 const int32_t* TCoverEngineClass::FetchList(int32_t rank, int position) {
@@ -33,11 +45,15 @@ void TCoverEngineClass::AddDemand(int32_t rank, int32_t amount) {
     for (int8_t p : SubsetScratch) PointDemand[p] += amount;
 }
 
-void TCoverEngineClass::Recount(bool pointDemandEnabled) {
+void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress& progress) {
     Speedup->ResizePositionCache();
     const size_t cpb = static_cast<size_t>(Data->CoverPerBlock);
     Counts.assign(static_cast<size_t>(Data->MSubsetTotal), 0);
     for (int pos = 1; pos <= Cover.BlockCount(); ++pos) {
+        // Millions of ranks per block on lotto-scale designs: say how far it is, and
+        // give up (the counts are then unusable) when asked to stop.
+        if (progress && !progress(pos - 1, Cover.BlockCount()))
+            throw ECorvinaError("The preparation of the run was stopped.");
         const int32_t* list = FetchList(Cover.Block(pos)->Rank, pos);
         for (size_t i = 0; i < cpb; ++i) ++Counts[list[i]];
     }
@@ -192,7 +208,7 @@ void TCoverEngines::SetFilteredList(const TIntArray& list) {
 
 void TCoverEngines::Recount(TCoverEngineClass& engine) {
     const TCoverageReadings readings = Read();
-    engine.Recount(readings.PointDemandEnabled);
+    engine.Recount(readings.PointDemandEnabled, engine.RecountProgress);
     ImprovementMode = readings.ImprovementMode;
     FilteredOverOverall = readings.FilteredOverOverall;
 }

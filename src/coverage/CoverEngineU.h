@@ -22,6 +22,12 @@ struct TCoverageReadings {
     bool PointDemandEnabled = false; // search mode is one of the cyclic modes
 };
 
+// The bytes an engine for this requirement will hold with `blocks` blocks, besides
+// its speedup table (which has a budget of its own): the counts, the patterns, the
+// list slots and, with the position cache, one list per block. 0 when the
+// requirement cannot be built at all.
+int64_t EstimatedEngineBytes(int v, int k, int t, int m, int blocks, bool positionCache);
+
 class TCoverEngineClass {
   public:
     TCoverEngineClass(const TCoverClass& cover, int v, int k, int t, int m, int LBase,
@@ -48,7 +54,10 @@ class TCoverEngineClass {
     // Creates the speedup with this engine's share of the budget, then recounts.
     void CreateSpeedup(int64_t megabytes, bool enableSpecialSpeedup, bool buildComplete,
                        const TSpeedupProgress& progress = {});
-    void Recount(bool pointDemandEnabled);
+    // Told how many blocks are counted; returning false stops the count with an
+    // ECorvinaError.
+    TSpeedupProgress RecountProgress;
+    void Recount(bool pointDemandEnabled, const TSpeedupProgress& progress = {});
     // Change of Covered (and FilteredDelta) if the block at position c (rank a)
     // became rank b.
     int32_t Delta(int32_t a, int32_t b, int c);

@@ -18,7 +18,9 @@ TCoverSpeedupClass::TCoverSpeedupClass(TCoverEngineDataClass& data, const TCover
       ScratchComplement(static_cast<size_t>(data.v - data.k + 1)), SlotA(ListLength),
       SlotB(ListLength) {
     Params.SetBlockParameters(data.v, data.k);
-    Configure(std::max<int64_t>(budgetMB, 0), enableSpecialSpeedup, buildComplete, progress);
+    // A terabyte is beyond any table; larger figures would only overflow the products.
+    Configure(std::clamp<int64_t>(budgetMB, 0, int64_t{1} << 20), enableSpecialSpeedup,
+              buildComplete, progress);
 }
 
 void TCoverSpeedupClass::Configure(int64_t budgetMB, bool enableSpecialSpeedup, bool buildComplete,

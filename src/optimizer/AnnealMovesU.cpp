@@ -41,6 +41,10 @@ int ExpNegTableSize() {
 double ExpNeg(double x) {
     const std::vector<double>& t = ExpNegTable().Entries;
     const double a = -x;
+    // exp(x) for x >= 0 (a negative bias turns a loss into a positive x) is at least
+    // 1, which accepts as surely as any larger value; NaN and far below the table
+    // give its last entry.
+    if (a <= 0) return 1.0;
     if (!(a <= (t.size() - 1) * 0.001)) return t.back();
     const size_t i = static_cast<size_t>(a / 0.001);
     return t[i < t.size() ? i : t.size() - 1];

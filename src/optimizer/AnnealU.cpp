@@ -65,10 +65,46 @@ void TAnnealEngineClass::PrepareEngines() {
                                        "the settings (v = %d, k = %d).",
                                        params.CurrentPointCount, params.CurrentBlockSize, s.v,
                                        s.k));
-    if (!FullConstruction) CreateCoverageEngines();
+    if (!FullConstruction) {
+        CheckMemory();
+        CreateCoverageEngines();
+    }
     CreateFilters();
     if (!FullConstruction) SplitTabulationMemory();
     Candidate.assign(static_cast<size_t>(P.Settings.k), 0);
+}
+
+int64_t TAnnealEngineClass::TabulationBudgetMB() const {
+    int64_t budget = 0;
+    const std::string text = Trim(P.Settings.MemAlloc);
+    std::from_chars(text.data(), text.data() + text.size(), budget);
+    // Beyond a terabyte the figure only overflows the byte counts: nothing is lost.
+    return std::clamp<int64_t>(budget, 0, MaxTabulationMB);
+}
+
+void TAnnealEngineClass::CheckMemory() const {
+    const TMainSettings& s = P.Settings;
+    const TFilterSettings& f = P.FilterSettings;
+    struct TRequirement {
+        int t, m;
+    };
+    std::vector<TRequirement> requirements{{s.t, s.m}};
+    if (f.CovAdd) requirements.push_back({f.tAdd, f.mAdd});
+    int64_t need = 0, tables = 0;
+    for (const TRequirement& r : requirements) {
+        need += EstimatedEngineBytes(s.v, s.k, r.t, r.m, std::max(P.Cover.BlockCount(), s.b),
+                                     s.CoverSpeedup);
+        tables += static_cast<int64_t>(Binomial(s.v, s.k)) *
+                  TCoverEngineDataClass::OneBlockCoverCount(s.v, s.k, r.t, r.m) *
+                  static_cast<int64_t>(sizeof(int32_t));
+    }
+    need += std::min(TabulationBudgetMB() * 1048576, tables);
+    const int64_t limit = MemoryLimit > 0 ? MemoryLimit : AvailableMemoryBytes();
+    if (limit > 0 && need > limit)
+        throw ECorvinaError(FormatText(
+            "This design needs about %lld MB of memory, more than the %lld MB available.",
+            static_cast<long long>((need + 1048575) / 1048576),
+            static_cast<long long>(limit / 1048576)));
 }
 
 void TAnnealEngineClass::CreateCoverageEngines() {
@@ -78,10 +114,12 @@ void TAnnealEngineClass::CreateCoverageEngines() {
     TCoverEngineClass& main =
         P.Engines.CreateEngine(s.v, s.k, s.t, s.m, s.LBase, s.LRate / 10000.0);
     main.PrioritySlider = [&f] { return f.CovMainPriority; };
+    main.RecountProgress = OnPreparation;
     if (f.CovAdd) {
         TCoverEngineClass& add =
             P.Engines.CreateEngine(s.v, s.k, f.tAdd, f.mAdd, f.LBaseAdd, f.LRateAdd / 100.0);
         add.PrioritySlider = [&f] { return f.CovAdditionalPriority; };
+        add.RecountProgress = OnPreparation;
     }
 }
 
@@ -114,10 +152,7 @@ void TAnnealEngineClass::FitCoveringToAllowed() {
 }
 
 void TAnnealEngineClass::SplitTabulationMemory() {
-    int64_t budget = 0;
-    const std::string text = Trim(P.Settings.MemAlloc);
-    std::from_chars(text.data(), text.data() + text.size(), budget);
-    budget = std::max<int64_t>(budget, 0);
+    const int64_t budget = TabulationBudgetMB();
     std::vector<double> sizes;
     for (int i = 1; i <= P.Engines.Count(); ++i)
         sizes.push_back(static_cast<double>(P.Engines.Engine(i)->Data->CoverPerBlock) *

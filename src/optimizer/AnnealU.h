@@ -94,6 +94,13 @@ class TAnnealEngineClass {
     // Told how far the building of whole speedup tables has come ("Build complete
     // speedup on startup"); returning false leaves the rest to be built on use.
     std::function<bool(int64_t done, int64_t total)> OnSpeedupBuild;
+    // Told how many blocks the engines have counted while a run is prepared (long
+    // on lotto-scale designs); returning false stops the preparation with an error.
+    std::function<bool(int64_t done, int64_t total)> OnPreparation;
+    // The memory a run may take, in bytes; 0 means what the machine has available.
+    int64_t MemoryLimit = 0;
+    // Speedup budgets above this many megabytes are taken as this.
+    static constexpr int64_t MaxTabulationMB = int64_t{1} << 20;
 
     // Preparation and run control.
     void ResetRun();
@@ -142,6 +149,9 @@ class TAnnealEngineClass {
 
   private:
     void BeginRun(bool nested);
+    int64_t TabulationBudgetMB() const;
+    // Refuses a design whose tables would not fit, before anything is allocated.
+    void CheckMemory() const;
     void FinishPendingClear();
     double Gain(int block, int32_t oldRank, int32_t newRank);
     bool Accept(double g, double r, double& bestGain, int& chosen, int block, int32_t newRank);

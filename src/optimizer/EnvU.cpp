@@ -1,11 +1,31 @@
 #include "EnvU.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include "AnnealU.h"
 #include "ProgramU.h"
 #include "core/StringU.h"
 #include "coverage/SingleBlockCoverU.h"
 
 namespace corvina {
+
+int64_t AvailableMemoryBytes() {
+    // The kernel's estimate of what can be allocated without swapping.
+    std::ifstream meminfo("/proc/meminfo");
+    const std::string key = "MemAvailable:";
+    for (std::string line; std::getline(meminfo, line);) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        long long kilobytes = 0;
+        if (std::sscanf(line.c_str() + key.size(), "%lld", &kilobytes) == 1 && kilobytes > 0 &&
+            kilobytes < (int64_t{1} << 50))
+            return static_cast<int64_t>(kilobytes) * 1024;
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<int64_t>(pages) * pageSize : 0;
+}
 
 int32_t PriorityMenuClass(int32_t stored) {
     return stored == 64 || stored == 16384 ? stored : 32;

@@ -40,6 +40,9 @@ class TEnvironmentClass {
     TProgram& P;
 };
 
+// The memory the system can give this process now, in bytes; 0 when unknown.
+int64_t AvailableMemoryBytes();
+
 // The Priority menu item a stored value selects: 64 Idle, 16384 Below Normal,
 // anything else Normal (32).
 int32_t PriorityMenuClass(int32_t stored);

@@ -459,6 +459,16 @@ TEST(CliOptimize, WithoutOutTheCoveringGoesToStandardOutput) {
     EXPECT_TRUE(FolderContent(cwd).empty());
 }
 
+// Points beyond 49: without a start file every number 1..v is played.
+TEST(CliOptimize, DesignsAboveFortyNinePoints) {
+    TTempDir dir;
+    const TRun r =
+        RunCli(Args("optimize --v 60 --k 6 --t 1 --m 1 --b 12 --seed 3 --time 60 --quiet"),
+               dir.Sub("cwd"), dir.Sub("io"));
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+    ExpectCovering(ParseText(r.Out), {60, 6, 1, 1, 1, 12}, "stdout");
+}
+
 // A run continues from the blocks of a saved covering and keeps their count; a covering
 // that is already complete comes back unchanged.
 TEST(CliOptimize, StartsFromSavedCovering) {
@@ -613,6 +623,13 @@ TEST(CliBadInput, FlagsAreRefusedWithoutWritingAnything) {
         {without("b"), "--b"},
         {Args(base, {"stray"}), "stray"},
         {with("out", "{out}/missing/c.txt"), "does not exist"},
+        {with("out", ""), "--out needs a file or a folder"},
+        {[&] {
+             std::vector<std::string> args = without("out");
+             args.push_back("--out=");
+             return args;
+         }(),
+         "--out needs a file or a folder"},
         {with("out", "{out}/missing/"), "does not exist"},
         {with("start", "{in}/missing.txt"), "does not exist"},
         {with("t", "6"), "Invalid parameters or too large to handle..."},

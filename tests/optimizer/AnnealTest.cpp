@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "OptimizerRig.h"
@@ -19,6 +20,10 @@ TEST(ExpNeg, TableAndLookup) {
     EXPECT_EQ(ExpNeg(-0.0015), std::exp(-0.001)); // entry 1: truncation, no interpolation
     EXPECT_EQ(ExpNeg(-0.0009), 1.0);
     EXPECT_LT(ExpNeg(-5), ExpNeg(-4.999));
+    // A positive argument (a negative bias) must not index before the table.
+    for (double x : {0.0005, 0.5, 1e300, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(ExpNeg(x), 1.0) << x;
+    EXPECT_EQ(ExpNeg(std::nan("")), ExpNeg(-1000));
 }
 
 TEST(Moves, SmallDesignsReachCompleteCoverings) {

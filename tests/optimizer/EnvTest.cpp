@@ -343,3 +343,43 @@ TEST(RunStates, CommandsNestedInTheLoopOnlySetFlags) {
     EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 30);
 }
+
+TEST(RunStates, DesignsTooLargeAndStoppedPreparations) {
+    // c(30,6,3,6) with 20 blocks: 593 775 counts (2.3 MB) and 20 cached lists of
+    // 44 765 ranks (3.4 MB) among others; a 1 MB limit refuses it before any engine
+    // exists, naming the figure.
+    TRig big(30, 6, 3, 6, 20);
+    big.p.Settings.MemAlloc = "0";
+    big.p.Anneal.MemoryLimit = 1 << 20;
+    try {
+        big.p.Env.SetRunState(rsRunning);
+        FAIL();
+    } catch (const ECorvinaError& e) {
+        EXPECT_STREQ(e.what(), "This design needs about 7 MB of memory, more than the 1 MB "
+                               "available.");
+    }
+    EXPECT_EQ(big.p.Env.RunState(), rsCleared);
+    EXPECT_EQ(big.p.Engines.Count(), 0);
+
+    // The speedup budget counts, up to the size of the whole table; a budget far
+    // beyond any machine neither overflows nor is refused for this small design.
+    TRig small(10, 5, 4, 4, 30);
+    small.p.Anneal.MemoryLimit = 64 << 20;
+    small.p.Settings.MemAlloc = "9223372036854775807";
+    small.PauseAfter(100);
+    EXPECT_TRUE(small.p.Env.SetRunState(rsRunning));
+    EXPECT_EQ(small.p.Env.RunState(), rsPaused);
+
+    // Counting the blocks reports progress and stops on request: the start fails.
+    TRig stop(10, 5, 4, 4, 30);
+    std::vector<int64_t> seen;
+    stop.p.Anneal.OnPreparation = [&](int64_t done, int64_t total) {
+        EXPECT_EQ(total, 30);
+        seen.push_back(done);
+        return done < 10;
+    };
+    EXPECT_THROW(stop.p.Env.SetRunState(rsRunning), ECorvinaError);
+    EXPECT_EQ(stop.p.Env.RunState(), rsCleared);
+    EXPECT_EQ(seen.back(), 10);
+    EXPECT_EQ(seen.front(), 0);
+}
