@@ -85,12 +85,9 @@ class TCoverEngines {
   public:
     explicit TCoverEngines(const TCoverClass& cover) : Cover(cover) {}
 
-    TRecordStore<TCoverEngineClass> Engines;
     bool FilteredMode = false;
     int ImprovementMode = 1;
     bool FilteredOverOverall = false;
-    int32_t PendingOld = -1, PendingNew = -1;
-    int PendingPosition = 0;
     int64_t Evaluations = 0; // EvaluateMove calls, for speed figures
     // Reads the settings at the moment they are needed.
     std::function<TCoverageReadings()> Read = [] { return TCoverageReadings{}; };
@@ -120,7 +117,13 @@ class TCoverEngines {
 
   private:
     const TCoverClass& Cover;
-    std::vector<TCoverEngineClass*> Fast; // the engines in list order, for the hot path
+    // The list owns the engines; Fast mirrors it for the hot path and changes only
+    // with it (ResetEngines, CreateEngine).
+    TRecordStore<TCoverEngineClass> Engines;
+    std::vector<TCoverEngineClass*> Fast;
+    // The move the engines' trial counts were computed for (Holds).
+    int32_t PendingOld = -1, PendingNew = -1;
+    int PendingPosition = 0;
 };
 
 } // namespace corvina

@@ -121,34 +121,77 @@ bool TAnnealEngineClass::SampledBlockEnds(int chosen, const TCoveringBlock& bloc
            P.Env.RunState() != rsRunning;
 }
 
-int TAnnealEngineClass::StandardMove() {
+// A replacement for the block at position i: a neighbour within the allowed blocks,
+// or one point exchanged at random.
+int32_t TAnnealEngineClass::DrawCandidate(int i, const TCoveringBlock& block) {
+    if (AllowedBlocks.empty()) return RandomExchange(i);
+    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
+    const size_t row = static_cast<size_t>(block.GuideIndex) * v * k;
+    const int32_t count = (!Neighbours.empty() && block.GuideIndex >= 0 && row < Neighbours.size())
+                              ? Neighbours[row]
+                              : 0;
+    const int32_t newRank =
+        count > 0 ? AllowedBlocks[Neighbours[row + 1 + P.Random.AsInteger(count)]]
+                  : AllowedBlocks[P.Random.AsInteger(static_cast<int32_t>(AllowedBlocks.size()))];
+    if (HasScoringFilters) BlockFromRank(newRank, v, k, Candidate.data());
+    return newRank;
+}
+
+// The candidates built from the most needed points, best first, before the random
+// ones of the cyclic search.
+void TAnnealEngineClass::DemandCandidates(int i, TCoveringBlock& block, double& bestGain,
+                                          int& chosen) {
+    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
+    TShortIntArray& indices = DemandIndices;
+    indices.resize(static_cast<size_t>(k));
+    P.Engines.RankPointsByDemand(i, Ranking);
+    const int n = Ranking[0];
+    for (int j = 0; n > 0;) {
+        if (n >= k) {
+            BlockFromRank(j, v, indices);
+            for (int q = 0; q < k; ++q) Candidate[q] = static_cast<int8_t>(Ranking[indices[q]]);
+        } else {
+            for (int q = 0; q < n; ++q) Candidate[q] = static_cast<int8_t>(Ranking[q + 1]);
+            // Completed by the smallest points not among the most needed.
+            int q = n;
+            for (int p = 1; q < k && p <= v; ++p)
+                if (std::find(Candidate.begin(), Candidate.begin() + n, p) == Candidate.begin() + n)
+                    Candidate[q++] = static_cast<int8_t>(p);
+        }
+        std::sort(Candidate.begin(), Candidate.end());
+        const int32_t newRank = BlockRank(Candidate.data(), v, k);
+        if (newRank == block.Rank) break;
+        const double g = Gain(i, block.Rank, newRank) / TotalWeight;
+        P.Host.ProcessMessages();
+        if (g < 0) break;
+        if (!FullCyclic && g <= bestGain) break;
+        if (g >= bestGain) {
+            bestGain = g;
+            chosen = i;
+            block.PendingRank = newRank;
+        }
+        if (++j >= n || !Running) break;
+    }
+}
+
+// The move procedures share one skeleton: draw a block, try candidates for it until
+// one is not better than the best so far, and go on with other blocks until sampling
+// ends. The cyclic search tries the candidates of the most needed points first and
+// weighs gains by the total weight.
+template <bool Cyclic_> int TAnnealEngineClass::SampleMove() {
     double bestGain = NoGain;
     int chosen = 0;
-    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
     for (;;) {
         const double r = P.Random.AsFloat();
         const int i = DrawBlock(chosen);
         if (i == 0) return chosen;
         TCoveringBlock& block = *P.Cover.Block(i);
         block.PendingRank = -1;
+        if constexpr (Cyclic_) DemandCandidates(i, block, bestGain, chosen);
         do {
-            int32_t newRank;
-            if (AllowedBlocks.empty()) {
-                newRank = RandomExchange(i);
-            } else {
-                const size_t row = static_cast<size_t>(block.GuideIndex) * v * k;
-                const int32_t count =
-                    (!Neighbours.empty() && block.GuideIndex >= 0 && row < Neighbours.size())
-                        ? Neighbours[row]
-                        : 0;
-                if (count > 0)
-                    newRank = AllowedBlocks[Neighbours[row + 1 + P.Random.AsInteger(count)]];
-                else
-                    newRank = AllowedBlocks[P.Random.AsInteger(
-                        static_cast<int32_t>(AllowedBlocks.size()))];
-                if (HasScoringFilters) BlockFromRank(newRank, v, k, Candidate.data());
-            }
-            const double g = Gain(i, block.Rank, newRank);
+            const int32_t newRank = DrawCandidate(i, block);
+            double g = Gain(i, block.Rank, newRank);
+            if constexpr (Cyclic_) g /= TotalWeight;
             P.Host.ProcessMessages();
             if (!Accept(g, r, bestGain, chosen, i, newRank)) break;
         } while (Extensive && block.PendingRank >= 0);
@@ -157,55 +200,12 @@ int TAnnealEngineClass::StandardMove() {
     return chosen;
 }
 
+int TAnnealEngineClass::StandardMove() {
+    return SampleMove<false>();
+}
+
 int TAnnealEngineClass::CyclicMove() {
-    double bestGain = NoGain;
-    int chosen = 0;
-    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
-    TShortIntArray indices(static_cast<size_t>(k));
-    for (;;) {
-        const double r = P.Random.AsFloat();
-        const int i = DrawBlock(chosen);
-        if (i == 0) return chosen;
-        TCoveringBlock& block = *P.Cover.Block(i);
-        block.PendingRank = -1;
-        P.Engines.RankPointsByDemand(i, Ranking);
-        const int n = Ranking[0];
-        for (int j = 0; n > 0;) {
-            if (n >= k) {
-                BlockFromRank(j, v, indices);
-                for (int q = 0; q < k; ++q) Candidate[q] = static_cast<int8_t>(Ranking[indices[q]]);
-            } else {
-                for (int q = 0; q < n; ++q) Candidate[q] = static_cast<int8_t>(Ranking[q + 1]);
-                // Completed by the smallest points not among the most needed.
-                int q = n;
-                for (int p = 1; q < k && p <= v; ++p)
-                    if (std::find(Candidate.begin(), Candidate.begin() + n, p) ==
-                        Candidate.begin() + n)
-                        Candidate[q++] = static_cast<int8_t>(p);
-            }
-            std::sort(Candidate.begin(), Candidate.end());
-            const int32_t newRank = BlockRank(Candidate.data(), v, k);
-            if (newRank == block.Rank) break;
-            const double g = Gain(i, block.Rank, newRank) / TotalWeight;
-            P.Host.ProcessMessages();
-            if (g < 0) break;
-            if (!FullCyclic && g <= bestGain) break;
-            if (g >= bestGain) {
-                bestGain = g;
-                chosen = i;
-                block.PendingRank = newRank;
-            }
-            if (++j >= n || !Running) break;
-        }
-        do {
-            const int32_t newRank = RandomExchange(i);
-            const double g = Gain(i, block.Rank, newRank) / TotalWeight;
-            P.Host.ProcessMessages();
-            if (!Accept(g, r, bestGain, chosen, i, newRank)) break;
-        } while (Extensive && block.PendingRank >= 0);
-        if (SampledBlockEnds(chosen, block)) break;
-    }
-    return chosen;
+    return SampleMove<true>();
 }
 
 void TAnnealEngineClass::CommitMove(int i) {

@@ -158,6 +158,9 @@ class TAnnealEngineClass {
     int DrawBlock(int chosen);
     bool SampledBlockEnds(int chosen, const TCoveringBlock& block);
     int32_t RandomExchange(int block);
+    int32_t DrawCandidate(int i, const TCoveringBlock& block);
+    void DemandCandidates(int i, TCoveringBlock& block, double& bestGain, int& chosen);
+    template <bool Cyclic_> int SampleMove();
     bool FilteredMode() const;
     void WriteCovering(const std::string& path, bool compressed, bool inverse, bool full,
                        const std::string& separator);
@@ -166,6 +169,7 @@ class TAnnealEngineClass {
     const detail::TRankTables& RankTables = detail::RankTables();
     bool UseCyclic = false;
     TIntArray Ranking;
+    TShortIntArray DemandIndices;
 };
 
 } // namespace corvina
