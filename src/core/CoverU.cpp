@@ -14,7 +14,7 @@ bool TCoverClass::ContainsRank(int32_t rank) const {
 
 bool TCoverClass::BestHasDuplicates() const {
     int pos = 0;
-    return BestRanks.HasDuplicates(pos);
+    return FBestRanks.HasDuplicates(pos);
 }
 
 void TCoverClass::AddBlock(int32_t rank) {
@@ -29,20 +29,20 @@ void TCoverClass::RemoveBlock(int pos, bool update) {
 
 void TCoverClass::StoreBest() {
     std::lock_guard lock(BestLock);
-    BestRanks.SetSortMode(TIntegerStore::smNone);
-    BestRanks.Clear();
+    FBestRanks.SetSortMode(TIntegerStore::smNone);
+    FBestRanks.Clear();
     for (int pos = 1; pos <= BlockCount(); ++pos) {
         const TCoveringBlock* block = Block(pos);
         if (!block) throw ECorvinaError("Covering - Error copying best covering");
-        BestRanks.AddInteger(block->Rank);
+        FBestRanks.AddInteger(block->Rank);
     }
-    BestRanks.SetSortMode(TIntegerStore::smAscending);
+    FBestRanks.SetSortMode(TIntegerStore::smAscending);
 }
 
 void TCoverClass::RestoreBest() {
     int a = 1;
     int32_t rank = 0;
-    while (BestRanks.GetInteger(a, rank) && Block(a)) {
+    while (FBestRanks.GetInteger(a, rank) && Block(a)) {
         Block(a)->ResetFromRank(rank);
         ++a;
     }
@@ -59,8 +59,8 @@ void TCoverClass::CreateRandom(int count, TtdBasePRNG& random) {
 
 void TCoverClass::ClearAll() {
     std::lock_guard lock(BestLock);
-    BestRanks.SetSortMode(TIntegerStore::smNone);
-    BestRanks.Clear();
+    FBestRanks.SetSortMode(TIntegerStore::smNone);
+    FBestRanks.Clear();
     Blocks.Clear();
 }
 
@@ -70,7 +70,7 @@ namespace corvina {
 
 std::vector<int32_t> TCoverClass::BestSnapshot() const {
     std::lock_guard lock(BestLock);
-    return BestRanks.Values();
+    return FBestRanks.Values();
 }
 
 } // namespace corvina

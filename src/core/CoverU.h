@@ -13,9 +13,6 @@ namespace corvina {
 
 class TCoverClass {
   public:
-    // Written only on the owning thread, and then under BestLock (StoreBest,
-    // ClearAll), so that a worker can take a consistent copy at any time.
-    TIntegerStore BestRanks;
     TRecordStore<TCoveringBlock> Blocks;
     TBlockParameters Params;
 
@@ -37,10 +34,17 @@ class TCoverClass {
     void RestoreBest();
     void CreateRandom(int count, TtdBasePRNG& random);
     void ClearAll();
+    // The best covering's ranks, ascending. For the owning thread only: other threads
+    // take BestSnapshot.
+    const TIntegerStore& BestRanks() const { return FBestRanks; }
     // A consistent copy of the best covering's ranks, safe to take from any thread.
     std::vector<int32_t> BestSnapshot() const;
 
   private:
+    // Written only on the owning thread, and then under BestLock (StoreBest,
+    // ClearAll), so that a worker can take a consistent copy at any time. Private so
+    // that no other write can bypass the lock.
+    TIntegerStore FBestRanks;
     mutable std::mutex BestLock;
 };
 

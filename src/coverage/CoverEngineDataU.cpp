@@ -21,21 +21,8 @@ int32_t TCoverEngineDataClass::OneBlockCoverCount(int v, int k, int t, int m) {
 
 bool TCoverEngineDataClass::HasCommonPoints(std::span<const int8_t> a, std::span<const int8_t> b,
                                             int t) {
-    size_t i = 0, j = 0;
-    int common = 0;
-    if (t <= 0) return true;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] == b[j]) {
-            if (++common >= t) return true;
-            ++i;
-            ++j;
-        } else if (a[i] < b[j]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return false;
+    // Only used while the patterns are built: the plain count is fast enough.
+    return t <= 0 || CommonPointCount(a, b) >= t;
 }
 
 TCoverEngineDataClass::TCoverEngineDataClass(int v_, int k_, int t_, int m_, int LBase_,

@@ -9,93 +9,75 @@
 
 namespace corvina {
 
+int TMergeMeet::operator()(size_t b) const {
+    return CommonPointCount(Draw, (*Blocks)[b]);
+}
+
+TBlockMasks::TBlockMasks(const std::vector<TShortIntArray>& blocks) {
+    Lo.reserve(blocks.size());
+    Hi.reserve(blocks.size());
+    for (const TShortIntArray& block : blocks) {
+        const TPointMask mask = PointMask(block);
+        Lo.push_back(mask.Lo);
+        Hi.push_back(mask.Hi);
+        FWide = FWide || mask.Hi != 0;
+    }
+}
+
 namespace {
 
-bool PassMergeWalk(int v, int m, int L, const std::vector<TShortIntArray>& blocks,
-                   std::span<int32_t, 13> results, std::atomic<int32_t>& tested,
-                   const std::stop_token& stop) {
+// One rates pass over all m-subsets of 1..v with a given way to meet them with the
+// blocks. The level j is reached by L blocks exactly when the blocks with at least j
+// common points number L or more; once L blocks share all m points every level is
+// reached and the remaining blocks are skipped.
+template <class Meet>
+[[gnu::always_inline]] inline bool RatesWalk(int v, int m, int L, size_t blockCount, Meet meet,
+                                             int32_t* results, std::atomic<int32_t>& tested,
+                                             const std::atomic<bool>& stopped) {
     int8_t subset[MaxBlockSize] = {};
     const std::span<int8_t> s(subset, static_cast<size_t>(m));
-    int32_t hits[13];
     int32_t count = 0;
-    while (NextCombination(s, v)) {
+    auto next = [&] {
+        if (!NextCombination(s, v)) return false;
         tested.store(++count, std::memory_order_relaxed);
-        std::fill(hits, hits + m + 1, 0);
-        for (const TShortIntArray& block : blocks) {
-            if (stop.stop_requested()) return false;
-            const int c = CommonPointCount(s, block);
-            bool allLevels = false;
-            for (int j = 0; j <= c; ++j)
-                if (++hits[j] == L) {
-                    ++results[j];
-                    allLevels = allLevels || j == m;
-                }
-            // Met by L blocks at the top level, hence at every level.
-            if (allLevels) break;
-        }
-    }
-    return true;
-}
-
-// Counts blocks per common-point count and derives the levels at the end: the level
-// j is reached by L blocks exactly when the blocks with at least j common points
-// number L or more, which is what the step-by-step count of the merge walk finds.
-// The block masks come as separate low and high words; `Wide` is false when v <= 64
-// and every high word is 0.
-template <bool Wide>
-[[gnu::always_inline]] inline bool
-PassMaskBody(int v, int m, int L, const uint64_t* lo, const uint64_t* hi, size_t blockCount,
-             int32_t* results, std::atomic<int32_t>& tested, const std::atomic<bool>& stopped) {
-    auto common = [&](const TPointMask& s, size_t b) {
-        if constexpr (Wide)
-            return std::popcount(s.Lo & lo[b]) + std::popcount(s.Hi & hi[b]);
-        else
-            return std::popcount(s.Lo & lo[b]);
+        return true;
     };
-    int8_t subset[MaxBlockSize] = {};
-    const std::span<int8_t> s(subset, static_cast<size_t>(m));
-    int32_t count = 0;
-    while (NextCombination(s, v)) {
-        tested.store(++count, std::memory_order_relaxed);
-        const TPointMask subsetMask = PointMask(s);
-        // Two count arrays, even and odd blocks, so that consecutive increments of
-        // the same count do not wait for each other.
-        int32_t even[13] = {}, odd[13] = {};
-        size_t b = 0;
-        for (; b + 1 < blockCount; b += 2) {
-            if (stopped.load(std::memory_order_relaxed)) return false;
-            const int c0 = common(subsetMask, b);
-            ++even[c0];
-            if (c0 == m && even[m] + odd[m] == L) break;
-            if (stopped.load(std::memory_order_relaxed)) return false;
-            const int c1 = common(subsetMask, b + 1);
-            ++odd[c1];
-            if (c1 == m && even[m] + odd[m] == L) break;
-        }
-        if (b + 1 == blockCount) {
-            if (stopped.load(std::memory_order_relaxed)) return false;
-            ++even[common(subsetMask, b)];
-        }
+    auto addLevels = [&](const std::array<int32_t, 13>& counts) {
         int32_t atLeast = 0;
         for (int j = m; j >= 0; --j) {
-            atLeast += even[j] + odd[j];
+            atLeast += counts[j];
             if (atLeast >= L) ++results[j];
         }
+        return true;
+    };
+    return WalkDraws(s, blockCount, meet, next, L, &stopped, addLevels);
+}
+
+CORVINA_POPCNT_CLONES
+bool RatesPassNarrow(int v, int m, int L, const TBlockMasks& masks, int32_t* results,
+                     std::atomic<int32_t>& tested, const std::atomic<bool>& stopped) {
+    return RatesWalk(v, m, L, masks.Count(), masks.Meet<false>(), results, tested, stopped);
+}
+
+CORVINA_POPCNT_CLONES
+bool RatesPassWide(int v, int m, int L, const TBlockMasks& masks, int32_t* results,
+                   std::atomic<int32_t>& tested, const std::atomic<bool>& stopped) {
+    return RatesWalk(v, m, L, masks.Count(), masks.Meet<true>(), results, tested, stopped);
+}
+
+// The blocks of the ranks; false when a rank is not a block of v and k (a covering of
+// other parameters).
+bool BlocksFromRanks(const std::vector<int32_t>& ranks, int v, int k,
+                     std::vector<TShortIntArray>& blocks) {
+    blocks.clear();
+    if (k < 1 || k > MaxBlockSize) return ranks.empty();
+    blocks.reserve(ranks.size());
+    TShortIntArray points(static_cast<size_t>(k));
+    for (int32_t rank : ranks) {
+        if (!BlockFromRank(rank, v, points)) return false;
+        blocks.push_back(points);
     }
     return true;
-}
-
-CORVINA_POPCNT_CLONES
-bool PassMasksNarrow(int v, int m, int L, const uint64_t* lo, size_t blockCount, int32_t* results,
-                     std::atomic<int32_t>& tested, const std::atomic<bool>& stopped) {
-    return PassMaskBody<false>(v, m, L, lo, nullptr, blockCount, results, tested, stopped);
-}
-
-CORVINA_POPCNT_CLONES
-bool PassMasksWide(int v, int m, int L, const uint64_t* lo, const uint64_t* hi, size_t blockCount,
-                   int32_t* results, std::atomic<int32_t>& tested,
-                   const std::atomic<bool>& stopped) {
-    return PassMaskBody<true>(v, m, L, lo, hi, blockCount, results, tested, stopped);
 }
 
 } // namespace
@@ -105,21 +87,16 @@ bool CoverRatesPass(int v, int m, int L, const std::vector<TShortIntArray>& bloc
                     std::stop_token stop, bool useMasks) {
     tested.store(0, std::memory_order_relaxed);
     if (m < 1 || m > MaxBlockSize || v < m || v > MaxPoints || L < 1) return true;
-    if (!useMasks) return PassMergeWalk(v, m, L, blocks, results, tested, stop);
-    std::vector<uint64_t> lo, hi;
-    lo.reserve(blocks.size());
-    hi.reserve(blocks.size());
-    for (const TShortIntArray& block : blocks) {
-        const TPointMask mask = PointMask(block);
-        lo.push_back(mask.Lo);
-        hi.push_back(mask.Hi);
-    }
     // The hot loop reads a plain flag; the token sets it when a stop is requested.
     std::atomic<bool> stopped{stop.stop_requested()};
     const std::stop_callback onStop(stop, [&stopped] { stopped.store(true); });
-    if (v <= 64)
-        return PassMasksNarrow(v, m, L, lo.data(), lo.size(), results.data(), tested, stopped);
-    return PassMasksWide(v, m, L, lo.data(), hi.data(), lo.size(), results.data(), tested, stopped);
+    if (!useMasks) {
+        return RatesWalk(v, m, L, blocks.size(), TMergeMeet{&blocks}, results.data(), tested,
+                         stopped);
+    }
+    const TBlockMasks masks(blocks);
+    if (masks.Wide()) return RatesPassWide(v, m, L, masks, results.data(), tested, stopped);
+    return RatesPassNarrow(v, m, L, masks, results.data(), tested, stopped);
 }
 
 TCoverRatesThread::TCoverRatesThread(int v_, int k_, TSnapshotProvider bestRanks)
@@ -134,19 +111,34 @@ TCoverRatesThread::~TCoverRatesThread() {
     Wait();
 }
 
-void TCoverRatesThread::Prepare(int L_) {
-    if (Running()) return;
+bool TCoverRatesThread::Prepare(int L_) {
+    if (Running()) return false;
     // At least one block must meet a subset for it to count.
-    L = std::max(L_, 1);
-    for (auto& row : Results) std::fill(std::begin(row), std::end(row), 0);
+    FL = std::max(L_, 1);
+    std::lock_guard lock(ResultsLock);
+    for (auto& row : FResults) std::fill(std::begin(row), std::end(row), 0);
+    return true;
 }
 
-void TCoverRatesThread::SetRange(int mFrom, int mTo, int tMin) {
-    if (Running()) return;
-    MFrom = std::clamp(mFrom, 1, MaxBlockSize);
-    MTo = std::min(std::max(mTo, MFrom), MaxBlockSize);
+bool TCoverRatesThread::SetRange(int mFrom, int mTo, int tMin) {
+    if (Running()) return false;
+    FMFrom = std::clamp(mFrom, 1, MaxBlockSize);
+    FMTo = std::min(std::max(mTo, FMFrom), MaxBlockSize);
     // Level 0 is the lowest the results hold.
-    TMin = std::max(std::min(MTo, tMin), 0);
+    FTMin = std::max(std::min(FMTo, tMin), 0);
+    return true;
+}
+
+bool TCoverRatesThread::SetUseMasks(bool useMasks) {
+    if (Running()) return false;
+    FUseMasks = useMasks;
+    return true;
+}
+
+int32_t TCoverRatesThread::Results(int t, int m) const {
+    if (t < 0 || t > 12 || m < 0 || m > 12) return 0;
+    std::lock_guard lock(ResultsLock);
+    return FResults[t][m];
 }
 
 void TCoverRatesThread::SetOnCell(TOnCell onCell) {
@@ -162,11 +154,12 @@ void TCoverRatesThread::SetOnFinished(TOnFinished onFinished) {
 void TCoverRatesThread::Start() {
     if (Running()) return;
     Wait(); // a previous run may still be returning from its finish callback
-    CurrentM = std::max(MFrom, TMin);
-    CurrentT = TMin;
-    Tested = 0;
-    Total = 0;
-    Finished = false;
+    FCurrentM = std::max(FMFrom, FTMin);
+    FCurrentT = FTMin;
+    FTested = 0;
+    FTotal = 0;
+    FFailed = false;
+    FFinished = false;
     Worker = std::jthread([this](std::stop_token stop) { Execute(stop); });
 }
 
@@ -188,55 +181,70 @@ void TCoverRatesThread::Wait() {
 }
 
 std::string TCoverRatesThread::StatusText() const {
-    if (Finished) return "Finished";
-    const int m = CurrentM;
+    if (Finished()) return Failed() ? "Failed" : "Finished";
+    const int m = CurrentM();
     if (Binomial(v, m) <= 0) return std::string();
-    const int32_t total = Total;
-    const double percent = total > 0 ? static_cast<double>(Tested) / total * 100 : 0.0;
-    return "Computing x if " + std::to_string(m) + " (L=" + std::to_string(L) +
+    const int32_t total = Total();
+    const double percent = total > 0 ? static_cast<double>(Tested()) / total * 100 : 0.0;
+    return "Computing x if " + std::to_string(m) + " (L=" + std::to_string(FL) +
            ") : " + FormatText("%2.2f", percent) + "%";
 }
 
 void TCoverRatesThread::Execute(std::stop_token stop) {
+    TCoverRatesEnd end = TCoverRatesEnd::Complete;
     try {
-        for (auto& row : Results) std::fill(std::begin(row), std::end(row), 0);
-        for (int m = std::max(MFrom, TMin); m <= MTo && !stop.stop_requested(); ++m) {
-            CurrentM = m;
+        {
+            std::lock_guard lock(ResultsLock);
+            for (auto& row : FResults) std::fill(std::begin(row), std::end(row), 0);
+        }
+        for (int m = std::max(FMFrom, FTMin); m <= FMTo; ++m) {
+            if (stop.stop_requested()) {
+                end = TCoverRatesEnd::Stopped;
+                break;
+            }
+            FCurrentM = m;
             const int32_t total = Binomial(v, m);
             if (total <= 0) {
                 // Too large for the tables: this m and all larger ones stay out.
-                for (auto& row : Results) row[m] = -1;
+                std::lock_guard lock(ResultsLock);
+                for (auto& row : FResults) row[m] = -1;
                 break;
             }
-            if (!Pass(m, stop) || stop.stop_requested()) break;
-            for (int t = TMin; t <= std::min(k, m); ++t) {
+            const TPassEnd pass = Pass(m, stop);
+            if (pass == TPassEnd::Failed) {
+                end = TCoverRatesEnd::Failed;
+                break;
+            }
+            if (pass == TPassEnd::Stopped || stop.stop_requested()) {
+                end = TCoverRatesEnd::Stopped;
+                break;
+            }
+            for (int t = FTMin; t <= std::min(k, m); ++t) {
                 if (t == m && m == k) continue;
-                CurrentT = t;
-                FireCell({t, m, total, Results[t][m]});
+                FCurrentT = t;
+                FireCell({t, m, total, Results(t, m)});
             }
         }
-    } catch (const std::exception&) {
-        // A failed snapshot or allocation ends the run like a stop.
+    } catch (...) {
+        // Out of memory, or the snapshot could not be taken.
+        end = TCoverRatesEnd::Failed;
     }
-    Finished = true;
-    FireFinished();
+    FFailed = end == TCoverRatesEnd::Failed;
+    FFinished = true;
+    FireFinished(end);
 }
 
-bool TCoverRatesThread::Pass(int m, const std::stop_token& stop) {
-    Tested = 0;
-    Total = Binomial(v, m);
-    const std::vector<int32_t> ranks = BestRanks ? BestRanks() : std::vector<int32_t>();
+TCoverRatesThread::TPassEnd TCoverRatesThread::Pass(int m, const std::stop_token& stop) {
+    FTested = 0;
+    FTotal = Binomial(v, m);
+    if (!BestRanks) return TPassEnd::Failed;
     std::vector<TShortIntArray> blocks;
-    blocks.reserve(ranks.size());
-    if (k >= 1 && k <= MaxBlockSize) {
-        TShortIntArray points(static_cast<size_t>(k));
-        for (int32_t rank : ranks)
-            if (BlockFromRank(rank, v, points)) blocks.push_back(points);
-    }
+    if (!BlocksFromRanks(BestRanks(), v, k, blocks)) return TPassEnd::Failed;
     std::array<int32_t, 13> column{};
-    const bool complete = CoverRatesPass(v, m, L, blocks, column, Tested, stop, UseMasks);
-    for (int t = 0; t <= m; ++t) Results[t][m] = column[t];
-    return complete;
+    const bool complete = CoverRatesPass(v, m, FL, blocks, column, FTested, stop, FUseMasks);
+    std::lock_guard lock(ResultsLock);
+    for (int t = 0; t <= m; ++t) FResults[t][m] = column[t];
+    return complete ? TPassEnd::Done : TPassEnd::Stopped;
 }
 
 void TCoverRatesThread::FireCell(const TCoverRateCell& cell) {
@@ -250,12 +258,12 @@ void TCoverRatesThread::FireCell(const TCoverRateCell& cell) {
     }
 }
 
-void TCoverRatesThread::FireFinished() {
+void TCoverRatesThread::FireFinished(TCoverRatesEnd end) {
     std::lock_guard lock(CallbackLock);
     const TOnFinished onFinished = OnFinished;
     if (!onFinished) return;
     try {
-        onFinished();
+        onFinished(end);
     } catch (...) {
     }
 }

@@ -23,40 +23,6 @@ template <class Levels> int TopLevel(const Levels& levels) {
     return -1;
 }
 
-// Adds to hits[j] the blocks sharing exactly j points with the draw. The block masks
-// come as separate low and high words (no high words when v <= 64); two count arrays
-// keep consecutive increments of the same count from waiting for each other.
-template <bool Wide>
-[[gnu::always_inline]] inline void CountHitsBody(const TPointMask& draw, const uint64_t* lo,
-                                                 const uint64_t* hi, size_t blockCount,
-                                                 int32_t* hits) {
-    auto common = [&](size_t b) {
-        if constexpr (Wide)
-            return std::popcount(draw.Lo & lo[b]) + std::popcount(draw.Hi & hi[b]);
-        else
-            return std::popcount(draw.Lo & lo[b]);
-    };
-    int32_t even[13] = {}, odd[13] = {};
-    size_t b = 0;
-    for (; b + 1 < blockCount; b += 2) {
-        ++even[common(b)];
-        ++odd[common(b + 1)];
-    }
-    if (b < blockCount) ++even[common(b)];
-    for (int j = 0; j < 13; ++j) hits[j] += even[j] + odd[j];
-}
-
-CORVINA_POPCNT_CLONES
-void CountHitsNarrow(const TPointMask& draw, const uint64_t* lo, size_t blockCount, int32_t* hits) {
-    CountHitsBody<false>(draw, lo, nullptr, blockCount, hits);
-}
-
-CORVINA_POPCNT_CLONES
-void CountHitsWide(const TPointMask& draw, const uint64_t* lo, const uint64_t* hi,
-                   size_t blockCount, int32_t* hits) {
-    CountHitsBody<true>(draw, lo, hi, blockCount, hits);
-}
-
 // Finds the profile among the records, kept ascending by Hits from level `top` down,
 // and counts the draw there, or inserts a new record at its place.
 void AddProfile(THitProfileStore& store, const std::array<int32_t, 13>& hits, int top) {
@@ -80,6 +46,55 @@ void AddProfile(THitProfileStore& store, const std::array<int32_t, 13>& hits, in
     record->Hits = hits;
     record->Draws = 1;
     store.InsertRecord(lo, std::move(record));
+}
+
+// One hits analysis: the draws, and what is done with each draw's counts.
+struct THitsRun {
+    int v;
+    int m;
+    std::span<int8_t> Draw;
+    const TIntArray* Allowed; // the draws when filtered, else null
+    size_t AllowedIndex;
+    THitProfileStore* Store;
+    const bool* StopRequested;
+    const THitsDisplayClass::TOnProgress* OnProgress;
+    int32_t Total;
+    int32_t Done;
+    bool Stopped;
+
+    bool Next() {
+        if (!Allowed) return NextCombination(Draw, v);
+        while (AllowedIndex < Allowed->size())
+            if (BlockFromRank((*Allowed)[AllowedIndex++], v, Draw)) return true;
+        return false;
+    }
+    bool Add(const std::array<int32_t, 13>& hits) {
+        AddProfile(*Store, hits, m);
+        ++Done;
+        if (*StopRequested) {
+            Stopped = true;
+            return false;
+        }
+        if (*OnProgress) (*OnProgress)(Done, Total);
+        return true;
+    }
+};
+
+template <class Meet>
+[[gnu::always_inline]] inline void HitsWalk(THitsRun& run, size_t blockCount, Meet meet) {
+    WalkDraws(
+        run.Draw, blockCount, meet, [&run] { return run.Next(); }, 0, nullptr,
+        [&run](const std::array<int32_t, 13>& hits) { return run.Add(hits); });
+}
+
+CORVINA_POPCNT_CLONES
+void HitsWalkNarrow(THitsRun& run, const TBlockMasks& masks) {
+    HitsWalk(run, masks.Count(), masks.Meet<false>());
+}
+
+CORVINA_POPCNT_CLONES
+void HitsWalkWide(THitsRun& run, const TBlockMasks& masks) {
+    HitsWalk(run, masks.Count(), masks.Meet<true>());
 }
 
 } // namespace
@@ -188,40 +203,28 @@ void THitsDisplayClass::Analyse(int m) {
     Analysing = true;
     bool stopped = false;
     try {
-        std::vector<uint64_t> lo, hi;
-        for (const TShortIntArray& block : BlockPoints) {
-            const TPointMask mask = PointMask(block);
-            lo.push_back(mask.Lo);
-            hi.push_back(mask.Hi);
-        }
-        const int32_t total = DrawCount(m);
         int8_t drawPoints[MaxBlockSize] = {};
-        const std::span<int8_t> draw(drawPoints, static_cast<size_t>(m));
-        size_t allowedIndex = 0;
-        auto nextDraw = [&]() {
-            if (!Filtered) return NextCombination(draw, v);
-            while (allowedIndex < AllowedBlocks.size())
-                if (BlockFromRank(AllowedBlocks[allowedIndex++], v, draw)) return true;
-            return false;
-        };
-        int32_t done = 0;
-        while (nextDraw()) {
-            std::array<int32_t, 13> hits{};
-            if (UseMasks && v <= 64)
-                CountHitsNarrow(PointMask(draw), lo.data(), lo.size(), hits.data());
-            else if (UseMasks)
-                CountHitsWide(PointMask(draw), lo.data(), hi.data(), lo.size(), hits.data());
+        THitsRun run{v,
+                     m,
+                     std::span<int8_t>(drawPoints, static_cast<size_t>(m)),
+                     Filtered ? &AllowedBlocks : nullptr,
+                     0,
+                     store,
+                     &StopRequested,
+                     &OnProgress,
+                     DrawCount(m),
+                     0,
+                     false};
+        if (!UseMasks) {
+            HitsWalk(run, BlockPoints.size(), TMergeMeet{&BlockPoints});
+        } else {
+            const TBlockMasks masks(BlockPoints);
+            if (masks.Wide())
+                HitsWalkWide(run, masks);
             else
-                for (const TShortIntArray& block : BlockPoints)
-                    ++hits[CommonPointCount(draw, block)];
-            AddProfile(*store, hits, m);
-            ++done;
-            if (StopRequested) {
-                stopped = true;
-                break;
-            }
-            if (OnProgress) OnProgress(done, total);
+                HitsWalkNarrow(run, masks);
         }
+        stopped = run.Stopped;
     } catch (...) {
         store->Clear();
         StopRequested = false;

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -90,6 +93,12 @@ TEST(CoverRates, PassMatchesBruteForce) {
             EXPECT_EQ(tested.load(), Binomial(c.v, c.m));
         }
     }
+    // Subsets above point 64 against blocks below it.
+    const Blocks low = RandomBlocks(64, 4, 40, 8);
+    std::array<int32_t, 13> results{};
+    std::atomic<int32_t> tested{0};
+    EXPECT_TRUE(CoverRatesPass(80, 3, 2, low, results, tested, std::stop_token()));
+    EXPECT_EQ(results, BruteRates(80, 3, 2, low));
 }
 
 TEST(CoverRates, RowOrderAndValues) {
@@ -101,12 +110,12 @@ TEST(CoverRates, RowOrderAndValues) {
     thread.SetRange(2, 7, 2);
     std::vector<TCoverRateCell> cells;
     std::vector<std::string> statusInCell;
-    int finished = 0;
+    std::vector<TCoverRatesEnd> ends;
     thread.SetOnCell([&](const TCoverRateCell& cell) {
         cells.push_back(cell);
         statusInCell.push_back(thread.StatusText());
     });
-    thread.SetOnFinished([&] { ++finished; });
+    thread.SetOnFinished([&](TCoverRatesEnd end) { ends.push_back(end); });
     EXPECT_EQ(thread.StatusText(), "Finished");
     thread.Start();
     thread.Wait();
@@ -120,11 +129,11 @@ TEST(CoverRates, RowOrderAndValues) {
     for (const auto& c : cells) {
         EXPECT_EQ(c.Tested, Binomial(v, c.m));
         EXPECT_EQ(c.Covered, BruteRates(v, c.m, 2, blocks)[c.t]) << c.t << " " << c.m;
-        EXPECT_EQ(c.Covered, thread.Results[c.t][c.m]);
+        EXPECT_EQ(c.Covered, thread.Results(c.t, c.m));
     }
     EXPECT_EQ(statusInCell.front(), "Computing x if 2 (L=2) : 100.00%");
     EXPECT_EQ(statusInCell.back(), "Computing x if 7 (L=2) : 100.00%");
-    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(ends, std::vector<TCoverRatesEnd>{TCoverRatesEnd::Complete});
     EXPECT_EQ(thread.StatusText(), "Finished");
 }
 
@@ -150,21 +159,84 @@ TEST(CoverRates, EmptyCoveringAndLargeL) {
     }
 }
 
+// A run whose best covering cannot be read ends as failed, not finished: the
+// snapshot throws (out of memory or another error) or holds ranks that are no blocks
+// of this v and k. The failure hits the second pass: the first pass's row stays, no
+// later row follows. The next run starts clean.
+TEST(CoverRates, FailedSnapshotEndsTheRunAsFailed) {
+    const int v = 10, k = 4;
+    const Blocks blocks = RandomBlocks(v, k, 6, 2);
+    const std::vector<std::pair<const char*, std::function<std::vector<int32_t>()>>> failures = {
+        {"out of memory", []() -> std::vector<int32_t> { throw std::bad_alloc(); }},
+        {"error", []() -> std::vector<int32_t> { throw std::runtime_error("lock"); }},
+        {"rank past the last block",
+         [&] {
+             std::vector<int32_t> r = Ranks(blocks, v);
+             r.push_back(Binomial(v, k));
+             return r;
+         }},
+        {"negative rank",
+         [] {
+             return std::vector<int32_t>{3, -1};
+         }},
+        {"ranks of a larger v",
+         [] {
+             return std::vector<int32_t>{0, Binomial(12, 4) - 1};
+         }},
+    };
+    for (const auto& [name, failure] : failures) {
+        int calls = 0;
+        TCoverRatesThread thread(v, k, [&] { return ++calls == 2 ? failure() : Ranks(blocks, v); });
+        thread.Prepare(1);
+        thread.SetRange(2, 4, 2);
+        std::vector<std::pair<int, int>> cells;
+        std::vector<TCoverRatesEnd> ends;
+        thread.SetOnCell([&](const TCoverRateCell& cell) { cells.emplace_back(cell.t, cell.m); });
+        thread.SetOnFinished([&](TCoverRatesEnd end) { ends.push_back(end); });
+        thread.Start();
+        thread.Wait();
+        EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{2, 2}})) << name;
+        EXPECT_EQ(ends, std::vector<TCoverRatesEnd>{TCoverRatesEnd::Failed}) << name;
+        EXPECT_TRUE(thread.Failed()) << name;
+        EXPECT_EQ(thread.StatusText(), "Failed") << name;
+        EXPECT_EQ(thread.Results(2, 2), BruteRates(v, 2, 1, blocks)[2]) << name;
+
+        cells.clear();
+        ends.clear();
+        thread.Start();
+        thread.Wait();
+        EXPECT_EQ(cells.size(), 1u + 2u + 2u) << name; // (4, 4) is not a row
+        EXPECT_EQ(ends, std::vector<TCoverRatesEnd>{TCoverRatesEnd::Complete}) << name;
+        EXPECT_FALSE(thread.Failed()) << name;
+        EXPECT_EQ(thread.StatusText(), "Finished") << name;
+    }
+
+    // Without a way to read the best covering nothing can be computed.
+    TCoverRatesThread thread(v, k, nullptr);
+    std::vector<TCoverRatesEnd> ends;
+    thread.SetOnFinished([&](TCoverRatesEnd end) { ends.push_back(end); });
+    thread.Start();
+    thread.Wait();
+    EXPECT_EQ(ends, std::vector<TCoverRatesEnd>{TCoverRatesEnd::Failed});
+    EXPECT_EQ(thread.StatusText(), "Failed");
+}
+
 TEST(CoverRates, TooLargeForTheTablesEndsTheRun) {
     // C(99, 7) does not fit: nothing is written for m = 7 and the run ends there.
     TCoverRatesThread thread(99, 6, [] { return std::vector<int32_t>{0, 1, 2}; });
     thread.Prepare(1);
     thread.SetRange(7, 9, 2);
-    int rows = 0, finished = 0;
+    int rows = 0;
+    std::vector<TCoverRatesEnd> ends;
     thread.SetOnCell([&](const TCoverRateCell&) { ++rows; });
-    thread.SetOnFinished([&] { ++finished; });
+    thread.SetOnFinished([&](TCoverRatesEnd end) { ends.push_back(end); });
     thread.Start();
     thread.Wait();
     EXPECT_EQ(rows, 0);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(thread.Results[2][7], -1);
-    EXPECT_EQ(thread.Results[6][7], -1);
-    EXPECT_EQ(thread.Results[2][8], 0);
+    EXPECT_EQ(ends, std::vector<TCoverRatesEnd>{TCoverRatesEnd::Complete});
+    EXPECT_EQ(thread.Results(2, 7), -1);
+    EXPECT_EQ(thread.Results(6, 7), -1);
+    EXPECT_EQ(thread.Results(2, 8), 0);
     EXPECT_TRUE(CoverRateRowTexts({2, 7, 0, -1}).empty());
 }
 
@@ -177,16 +249,17 @@ TEST(CoverRates, SetRangeClamps) {
     };
     for (const auto& c : cases) {
         TCoverRatesThread thread(10, 3, nullptr);
-        thread.SetRange(c.mFrom, c.mTo, c.tMin);
-        EXPECT_EQ(thread.MFrom, c.MFrom);
-        EXPECT_EQ(thread.MTo, c.MTo);
-        EXPECT_EQ(thread.TMin, c.TMin);
+        EXPECT_TRUE(thread.SetRange(c.mFrom, c.mTo, c.tMin));
+        EXPECT_EQ(thread.MFrom(), c.MFrom);
+        EXPECT_EQ(thread.MTo(), c.MTo);
+        EXPECT_EQ(thread.TMin(), c.TMin);
     }
 }
 
 // The worker is held at the start of the second pass, asked to end, then released:
 // the pass must end at its first block comparison. Terminate keeps the finish
-// callback; Stop removes both callbacks.
+// callback; Stop removes both callbacks. While the worker runs, its settings refuse
+// to change.
 TEST(CoverRates, StoppingEndsAfterTheCurrentBlockComparison) {
     const int v = 12, k = 4;
     const Blocks blocks = RandomBlocks(v, k, 30, 5);
@@ -202,16 +275,24 @@ TEST(CoverRates, StoppingEndsAfterTheCurrentBlockComparison) {
                 }
                 return Ranks(blocks, v);
             });
-            thread.UseMasks = masks;
+            ASSERT_TRUE(thread.SetUseMasks(masks));
             thread.Prepare(1);
             thread.SetRange(2, 5, 2);
             std::vector<int> cellMs;
-            int finished = 0;
+            std::vector<TCoverRatesEnd> ends;
             thread.SetOnCell([&](const TCoverRateCell& cell) { cellMs.push_back(cell.m); });
-            thread.SetOnFinished([&] { ++finished; });
+            thread.SetOnFinished([&](TCoverRatesEnd end) { ends.push_back(end); });
             thread.Start();
             entered.get_future().wait();
             EXPECT_EQ(thread.StatusText(), "Computing x if 3 (L=1) : 0.00%");
+            EXPECT_FALSE(thread.Prepare(7));
+            EXPECT_FALSE(thread.SetRange(1, 9, 1));
+            EXPECT_FALSE(thread.SetUseMasks(!masks));
+            EXPECT_EQ(thread.L(), 1);
+            EXPECT_EQ(thread.MFrom(), 2);
+            EXPECT_EQ(thread.MTo(), 5);
+            EXPECT_EQ(thread.TMin(), 2);
+            EXPECT_EQ(thread.UseMasks(), masks);
             if (useStop)
                 thread.Stop();
             else
@@ -219,9 +300,12 @@ TEST(CoverRates, StoppingEndsAfterTheCurrentBlockComparison) {
             release.set_value();
             thread.Wait();
             EXPECT_EQ(cellMs, std::vector<int>{2}); // the first pass's row only
-            EXPECT_EQ(thread.Tested.load(), 1);
-            EXPECT_EQ(finished, useStop ? 0 : 1);
+            EXPECT_EQ(thread.Tested(), 1);
+            EXPECT_EQ(ends, useStop ? std::vector<TCoverRatesEnd>{}
+                                    : std::vector<TCoverRatesEnd>{TCoverRatesEnd::Stopped});
             EXPECT_EQ(thread.StatusText(), "Finished");
+            EXPECT_TRUE(thread.Prepare(7));
+            EXPECT_EQ(thread.L(), 7);
         }
 }
 

@@ -133,17 +133,22 @@ TEST(HitsDisplay, ProfilesMatchBruteForce) {
     struct Case {
         int v, k, blocks;
         std::vector<int> categories;
-    } cases[] = {
-        {10, 4, 12, {1, 2, 3, 4, 5, 6}}, {9, 3, 1, {2, 3}}, {70, 3, 25, {2}}, {13, 6, 9, {6}}};
+        int blockPoints = 0; // the blocks use points 1..blockPoints only (0: all)
+    } cases[] = {{10, 4, 12, {1, 2, 3, 4, 5, 6}},
+                 {9, 3, 1, {2, 3}},
+                 {70, 3, 25, {2}},
+                 {70, 3, 25, {2}, 64}, // draws above 64, blocks below
+                 {13, 6, 9, {6}}};
     for (const auto& c : cases) {
+        const int pointsUsed = c.blockPoints > 0 ? c.blockPoints : c.v;
         std::mt19937 gen(static_cast<unsigned>(c.v));
-        std::uniform_int_distribution<int32_t> pick(0, Binomial(c.v, c.k) - 1);
+        std::uniform_int_distribution<int32_t> pick(0, Binomial(pointsUsed, c.k) - 1);
         std::vector<int32_t> ranks;
         std::vector<std::vector<int>> blocks;
         for (int i = 0; i < c.blocks; ++i) {
-            ranks.push_back(pick(gen));
             std::vector<int8_t> p(c.k);
-            BlockFromRank(ranks.back(), c.v, p);
+            BlockFromRank(pick(gen), pointsUsed, p);
+            ranks.push_back(BlockRank(p, c.v));
             blocks.emplace_back(p.begin(), p.end());
         }
         for (bool masks : {false, true}) {

@@ -183,7 +183,7 @@ TEST(BlockChanges, RequestsAreClampedAndApplied) {
         rig.PauseAfter(rig.host.ProcessCalls + 50);
         rig.p.Env.SetRunState(rsRunning);
         EXPECT_EQ(rig.p.Cover.BlockCount(), c.after) << c.b << " " << c.request;
-        EXPECT_EQ(rig.p.Cover.BestRanks.Count(), c.after);
+        EXPECT_EQ(rig.p.Cover.BestRanks().Count(), c.after);
     }
 }
 
