@@ -186,8 +186,18 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
     return StrToInt(*value);
 }
 
+int32_t TIniFile::ReadIntegerDef(std::string_view section, std::string_view key,
+                                 int32_t def) const {
+    const std::string* value = FindValue(section, key);
+    int32_t parsed = 0;
+    return value && TryStrToInt(*value, parsed) ? parsed : def;
+}
+
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) == 1;
+    const std::string* value = FindValue(section, key);
+    if (!value || value->empty()) return def;
+    int32_t parsed = 0;
+    return TryStrToInt(*value, parsed) && parsed == 1;
 }
 
 double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {

@@ -50,7 +50,10 @@ class TIniFile {
     // Missing key or empty value: the default; any other text that is not an integer
     // raises EConvertError.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
-    // A flag is on only when its value is the integer 1.
+    // The same, but a text that is not an integer gives the default as well.
+    int32_t ReadIntegerDef(std::string_view section, std::string_view key, int32_t def) const;
+    // Missing key or empty value: the default. Otherwise a flag is on only when its
+    // value is the integer 1; any other text (also "yes" or "true") reads as off.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
 

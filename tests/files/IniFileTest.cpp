@@ -124,7 +124,12 @@ TEST(IniFile, ConvertsValuesStrictly) {
     EXPECT_TRUE(ini.ReadBool("S", "h", false));
     EXPECT_FALSE(ini.ReadBool("S", "i", true));
     EXPECT_FALSE(ini.ReadBool("S", "j", true)); // on only when 1
+    EXPECT_FALSE(ini.ReadBool("S", "e", true)); // not a number: off, no error
+    EXPECT_FALSE(ini.ReadBool("S", "f", true));
     EXPECT_TRUE(ini.ReadBool("S", "missing", true));
+    EXPECT_TRUE(ini.ReadBool("S", "d", true)); // empty: the default
+    for (const auto& c : ints)                 // the lenient read: the default instead of an error
+        EXPECT_EQ(ini.ReadIntegerDef("S", c.key, 42), c.raises ? 42 : c.expected) << c.key;
     EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "k", 0), 0.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "l", 0), 0.001);
     EXPECT_THROW(ini.ReadFloat("S", "m", 0), EConvertError);
