@@ -383,26 +383,32 @@ TEST(CoveringFiles, StreamingWriterAndFailedWrites) {
         EXPECT_THROW(w.WriteRank(120), ECorvinaError);
     }
     EXPECT_EQ(ReadAll(cvc), before);
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(cvc)));
+    const std::vector<std::string> both{"w.cvc", "w.txt"};
+    EXPECT_EQ(FolderNames(dir.Path), both); // no temporary left
 
-    fs::create_directory(TAtomicFileWriter::TempName(text));
+    // The disk fills up while writing: the previous files stay, the temporaries go.
     const std::string oldText = ReadAll(text);
-    EXPECT_THROW(SaveCoveringText(text, {}, 10, 3, " "), ECorvinaError);
-    EXPECT_THROW(TCoveringFileWriter(text, false, 10, 3, 0), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(8, [&] { SaveCoveringText(text, ranks, 10, 3, " "); }),
+              TSaveOutcome::Raised);
+    EXPECT_EQ(SaveWithFileSizeLimit(8,
+                                    [&] {
+                                        TCoveringFileWriter w(text, false, 10, 3, 0);
+                                        for (int32_t r : ranks) w.WriteRank(r);
+                                        w.Commit();
+                                    }),
+              TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(text), oldText);
-    fs::remove(TAtomicFileWriter::TempName(text));
-
-    fs::create_directory(TAtomicFileWriter::TempName(cvc));
-    EXPECT_THROW(SaveCompressedCovering(cvc, ranks, 10, 3), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(8, [&] { SaveCompressedCovering(cvc, ranks, 10, 3); }),
+              TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(cvc), before);
-    fs::remove(TAtomicFileWriter::TempName(cvc));
+    EXPECT_EQ(FolderNames(dir.Path), both);
 
     // The target itself is a folder: the rename fails and the temporary file goes.
     const std::string folder = dir.File("folder.txt");
     fs::create_directory(folder);
     EXPECT_THROW(SaveCoveringText(folder, ranks, 10, 3, " "), ECorvinaError);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(folder)));
+    EXPECT_EQ(FolderNames(dir.Path), (std::vector<std::string>{"folder.txt", "w.cvc", "w.txt"}));
 }
 
 TEST(CoveringAnalysis, ArbitraryInputNeverBreaksTheReaders) {

@@ -54,7 +54,7 @@ TEST(IniFile, WritesTheLayoutAndReadsItBack) {
     const std::string file = dir.File("preset.ini");
     ini.SaveToFile(file);
     EXPECT_EQ(ReadAll(file), expected);
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(file)));
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"preset.ini"}); // no temporary
 
     TIniFile back;
     ASSERT_TRUE(back.LoadFromFile(file));
@@ -160,14 +160,14 @@ TEST(IniFile, FailedSaveKeepsThePreviousFile) {
     TIniFile ini;
     ini.WriteString("NEW", "key", "2");
 
-    fs::create_directory(TAtomicFileWriter::TempName(file)); // the temporary name is taken
-    EXPECT_THROW(ini.SaveToFile(file), ECorvinaError);
+    // The disk fills up while writing.
+    EXPECT_EQ(SaveWithFileSizeLimit(4, [&] { ini.SaveToFile(file); }), TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(file), "[OLD]\r\nkey=1\r\n");
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"options.ini"});
 
     EXPECT_THROW(ini.SaveToFile(dir.File("missing/options.ini")), ECorvinaError);
     EXPECT_FALSE(fs::exists(dir.File("missing")));
 
-    fs::remove(TAtomicFileWriter::TempName(file));
     ini.SaveToFile(file);
     EXPECT_EQ(ReadAll(file), "\r\n[NEW]\r\nkey=2\r\n");
 }

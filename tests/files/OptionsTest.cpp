@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "files/FileIOU.h"
 #include "files/FilesTestUtil.h"
 #include "files/IniFileU.h"
 #include "files/OptionsU.h"
@@ -166,10 +165,10 @@ TEST(Options, WritingKeepsOtherKeysAndAFailedWriteKeepsTheFile) {
     EXPECT_EQ(ini.ReadString("BLOCKSDISPLAY", "NumberSeparator", ""), ";");
 
     const std::string before = ReadAll(file);
-    fs::create_directory(TAtomicFileWriter::TempName(file));
     o.SpeedupMode = true;
-    EXPECT_THROW(WriteOptions(dir.Str(), o), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(16, [&] { WriteOptions(dir.Str(), o); }), TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"options.ini"});
 }
 
 TEST(Options, UpdateAppliesInOrderAndStopsAtTheFirstFailure) {
