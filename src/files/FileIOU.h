@@ -28,7 +28,9 @@ class TLineReader {
 // its old content; a writer that fails, or is destroyed without Commit, removes its
 // temporary file. Commit flushes the file to disk before the rename and the folder
 // after it, so that after a crash or a power loss the target is either the old file
-// or the new one, never a part of it. Failures raise ECorvinaError.
+// or the new one, never a part of it. Failures raise ECorvinaError; a folder that
+// cannot be flushed raises after the target was replaced, since the new content is
+// then not sure to survive a crash.
 class TAtomicFileWriter {
   public:
     explicit TAtomicFileWriter(const std::string& target);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ErrorsU.h"
+#include "core/StringU.h"
 
 namespace corvina {
 
@@ -18,12 +19,9 @@ class EConvertError : public ECorvinaError {
     using ECorvinaError::ECorvinaError;
 };
 
-// Decimal integer with an optional sign, surrounding blanks allowed, within 32 bits.
-bool TryStrToInt(std::string_view text, int32_t& value);
-// Raises EConvertError "'%s' is not a valid integer value".
+// TryStrToInt and TryStrToFloat (core/StringU.h) that raise EConvertError
+// "'%s' is not a valid integer value".
 int32_t StrToInt(std::string_view text);
-// Decimal number with '.' as the decimal point (an exponent is allowed).
-bool TryStrToFloat(std::string_view text, double& value);
 // Raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "CommaLocaleU.h"
 #include "files/FileIOU.h"
 #include "files/FilesTestUtil.h"
 #include "files/IniFileU.h"
@@ -179,4 +180,28 @@ TEST(IniFile, LoadsMissingAndUnreadableFiles) {
     EXPECT_FALSE(ini.LoadFromFile(dir.File("none.ini")));
     EXPECT_TRUE(ini.ReadSections().empty());
     EXPECT_THROW(ini.LoadFromFile(dir.Str()), ECorvinaError); // a folder is not a file
+}
+
+class IniFileCommaLocale : public testutil::TCommaLocaleTest {};
+
+// Values written under a comma locale read back under any locale, and the other way.
+TEST_F(IniFileCommaLocale, FloatsRoundTrip) {
+    TTempDir dir;
+    const std::string file = dir.File("preset.ini");
+    TIniFile ini;
+    const double values[] = {99.5, 0.01, 12.345678901234, -2.5, 1e-7};
+    for (size_t i = 0; i < std::size(values); ++i)
+        ini.WriteFloat("S", "f" + std::to_string(i), values[i]);
+    ini.SaveToFile(file);
+    EXPECT_EQ(ini.ReadString("S", "f0", ""), "99.5");
+    std::setlocale(LC_ALL, "C");
+    TIniFile back;
+    ASSERT_TRUE(back.LoadFromFile(file));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(back.ReadFloat("S", "f" + std::to_string(i), 0), values[i]) << i;
+    SetUp(); // the comma locale again
+    back.WriteFloat("S", "f0", 0.25);
+    back.SaveToFile(file);
+    ASSERT_TRUE(ini.LoadFromFile(file));
+    EXPECT_EQ(ini.ReadFloat("S", "f0", 0), 0.25);
 }
