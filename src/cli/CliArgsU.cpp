@@ -65,10 +65,9 @@ double TArgs::Real(const std::string& name, double fallback, double lo, double h
     auto it = Values.find(name);
     if (it == Values.end()) return fallback;
     const std::string& text = it->second;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
-        throw EUsage("--" + name + ": '" + text + "' is not a number");
+    // '.' is the decimal point whatever the locale, as in every file of the program.
+    double value = 0;
+    if (!TryStrToFloat(text, value)) throw EUsage("--" + name + ": '" + text + "' is not a number");
     if (value < lo || value > hi)
         throw EUsage("--" + name + ": " + text + " is outside " + FormatFloatG(lo) + ".." +
                      FormatFloatG(hi));

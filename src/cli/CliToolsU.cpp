@@ -1,7 +1,6 @@
 // corvina-cli info, convert, and reading covering files for the other commands.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "CliArgsU.h"
 #include "CliCommandsU.h"
@@ -19,15 +18,13 @@ bool IsCompressedName(const std::string& path) {
 }
 
 namespace {
-// v from the header of a compressed file (0, 'C', 'V', 'C', then v, k and the block
-// count as 32-bit little-endian integers); 0 when it cannot be read.
+// v from the header of a compressed file; 0 when the header does not name a usable v
+// (the analysis then reports why).
 int CompressedHeaderV(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[8] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
-    const uint32_t v =
-        header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
-    return v <= 99 ? static_cast<int>(v) : 0;
+    TCompressedHeader header;
+    std::string message;
+    return ReadCompressedHeader(path, header, message) == TCompressedHeaderResult::Ok ? header.V
+                                                                                      : 0;
 }
 } // namespace
 

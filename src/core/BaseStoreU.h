@@ -131,8 +131,10 @@ class TIntegerStore : public TBaseStore<int32_t> {
   public:
     enum : uint8_t { smNone = 0, smAscending = 1, smDescending = 2 };
 
+    // A failed add raises, as the string and record stores do; a value must never
+    // go missing from a list of ranks unnoticed.
     void AddInteger(int32_t value) {
-        Add(value);
+        if (!Add(value)) throw ERSAddRecord();
         if (SortMode != smNone) SortNow();
     }
     bool GetInteger(int pos, int32_t& value) const {

@@ -1,24 +1,105 @@
 #include "StringU.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
+
+#include <locale.h>
 
 #include "ErrorsU.h"
 
 namespace corvina {
 
-std::string FormatFloatG(double value) {
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::string text = FormatText("%.*f", precision, value);
-        if (std::strtod(text.c_str(), nullptr) == value) {
-            // Drop trailing zeros and a bare decimal point.
-            while (!text.empty() && text.back() == '0') text.pop_back();
-            if (!text.empty() && text.back() == '.') text.pop_back();
-            return text;
-        }
+namespace {
+
+// The "C" locale, made once and never changed: the number format of every text the
+// program writes.
+locale_t NumberLocale() {
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Puts the calling thread (only it) into the "C" locale while it lives. printf takes
+// the decimal point from the thread's locale; the desktop program sets the process
+// locale from the environment, so without this "%.3f" could print "53,655".
+class TNumberLocaleScope {
+  public:
+    TNumberLocaleScope()
+        : Previous(NumberLocale() ? ::uselocale(NumberLocale()) : static_cast<locale_t>(nullptr)) {}
+    ~TNumberLocaleScope() {
+        if (Previous) ::uselocale(Previous);
     }
-    return FormatText("%.17g", value);
+    TNumberLocaleScope(const TNumberLocaleScope&) = delete;
+    TNumberLocaleScope& operator=(const TNumberLocaleScope&) = delete;
+
+  private:
+    locale_t Previous;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string FormatText(const char* format, ...) {
+    const TNumberLocaleScope numbers;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string out;
+    if (n > 0) {
+        out.assign(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+    return out;
+}
+
+std::string FormatFloatG(double value) {
+    // Fixed notation without a precision gives the shortest text that reads back as
+    // the same value; std::to_chars never looks at the locale.
+    char text[400]; // the longest fixed form of a double is about 330 characters
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (ec != std::errc()) return FormatText("%.17g", value);
+    return std::string(text, end);
+}
+
+bool TryStrToInt(std::string_view text, int32_t& value) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    int32_t parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    value = parsed;
+    return true;
+}
+
+bool TryStrToFloat(std::string_view text, double& value) {
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    double parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
 }
 
 std::string Trim(std::string_view text) {

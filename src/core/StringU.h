@@ -1,7 +1,6 @@
 #pragma once
 // Text helpers: format strings, file names and number lists.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -9,19 +8,23 @@
 
 namespace corvina {
 
-// printf-style formatting into a std::string.
-template <class... Args> std::string FormatText(const char* format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    if (n <= 0) return std::string();
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, args...);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
+// printf-style formatting into a std::string, checked by the compiler. Numbers are
+// always written with '.' as the decimal point and without grouping, whatever the
+// process locale: the texts go into files, onto the clipboard and into messages
+// that are read back, and the desktop program takes its locale from the
+// environment, where a comma may be the decimal point.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The shortest decimal text that reads back as the same value, without an exponent
-// for ordinary magnitudes (the way the program shows rates such as 99.5 or 0.01).
+// The shortest decimal text that reads back as the same value (with TryStrToFloat),
+// never with an exponent (the way the program shows rates such as 99.5 or 0.01).
+// Independent of the locale.
 std::string FormatFloatG(double value);
+
+// Decimal integer with an optional sign, surrounding blanks allowed, within 32 bits.
+bool TryStrToInt(std::string_view text, int32_t& value);
+// Decimal number with '.' as the decimal point (an exponent is allowed), finite.
+// Independent of the locale, as FormatFloatG.
+bool TryStrToFloat(std::string_view text, double& value);
 
 std::string Trim(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);

@@ -31,6 +31,14 @@ void AppendInt32LE(std::string& out, int32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
 }
 
+std::string CompressedHeaderBytes(int32_t v, int32_t k, int32_t count) {
+    std::string out(reinterpret_cast<const char*>(CompressedMagic), 4);
+    AppendInt32LE(out, v);
+    AppendInt32LE(out, k);
+    AppendInt32LE(out, count);
+    return out;
+}
+
 // v and k the ranking tables can handle: every rank of C(v, k) fits 32 bits.
 bool UsableParameters(int v, int k) {
     return k >= 1 && k <= MaxBlockSize && v >= k && v <= MaxPoints && Binomial(v, k) > 0;
@@ -58,6 +66,55 @@ TShortIntArray MappingFor(const TShortIntArray& myNumbers, int v) {
 } // namespace
 
 // ---- Reading ----
+
+TCompressedHeaderResult ReadCompressedHeader(std::istream& input, uintmax_t fileSize,
+                                             const std::string& fileName, TCompressedHeader& header,
+                                             std::string& message) {
+    header = TCompressedHeader();
+    message.clear();
+    const auto truncated = [&] {
+        message = FormatText("The compressed covering file %s is truncated.", fileName.c_str());
+        return TCompressedHeaderResult::Truncated;
+    };
+    unsigned char bytes[CompressedHeaderSize];
+    if (fileSize < 4 || !input.read(reinterpret_cast<char*>(bytes), 4)) return truncated();
+    if (!std::equal(bytes, bytes + 4, CompressedMagic))
+        return TCompressedHeaderResult::NotCompressed;
+    if (fileSize < CompressedHeaderSize ||
+        !input.read(reinterpret_cast<char*>(bytes + 4), CompressedHeaderSize - 4))
+        return truncated();
+    header.V = ReadInt32LE(bytes + 4);
+    header.K = ReadInt32LE(bytes + 8);
+    header.StoredCount = ReadInt32LE(bytes + 12);
+    if (!UsableParameters(header.V, header.K)) {
+        message = FormatText("The compressed covering file %s has invalid parameters v = %d, "
+                             "k = %d.",
+                             fileName.c_str(), header.V, header.K);
+        return TCompressedHeaderResult::InvalidParameters;
+    }
+    if ((fileSize - CompressedHeaderSize) % 4 != 0) return truncated();
+    header.Records = (fileSize - CompressedHeaderSize) / 4;
+    if (header.Records > static_cast<uint64_t>(MaxInt32)) {
+        message = FormatText("The compressed covering file %s holds more blocks than a covering "
+                             "can hold.",
+                             fileName.c_str());
+        return TCompressedHeaderResult::TooLarge;
+    }
+    return TCompressedHeaderResult::Ok;
+}
+
+TCompressedHeaderResult ReadCompressedHeader(const std::string& fileName, TCompressedHeader& header,
+                                             std::string& message) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(fileName, ec);
+    std::ifstream input(fileName, std::ios::binary);
+    if (ec || !input.is_open()) {
+        header = TCompressedHeader();
+        message = FormatText("Cannot open file \"%s\".", fileName.c_str());
+        return TCompressedHeaderResult::Truncated;
+    }
+    return ReadCompressedHeader(input, size, fileName, header, message);
+}
 
 void TFileAnalyseClass::Reset() {
     Valid = false;
@@ -191,33 +248,24 @@ bool TFileAnalyseClass::ReadCompressed() {
     };
     const std::string truncated =
         FormatText("The compressed covering file %s is truncated.", FileName.c_str());
-    unsigned char header[CompressedHeaderSize];
-    if (size < 4 || !input.read(reinterpret_cast<char*>(header), 4)) return fail(truncated);
-    if (!std::equal(header, header + 4, CompressedMagic)) {
+    TCompressedHeader header;
+    std::string message;
+    switch (ReadCompressedHeader(input, size, FileName, header, message)) {
+    case TCompressedHeaderResult::Ok:
+        break;
+    case TCompressedHeaderResult::NotCompressed:
         // Not one of ours: no message, as for any source without blocks.
         FailReason =
             FormatText("File %s is not a Corvina compressed covering file.", FileName.c_str());
         return false;
+    default:
+        return fail(message);
     }
-    if (size < CompressedHeaderSize ||
-        !input.read(reinterpret_cast<char*>(header + 4), CompressedHeaderSize - 4))
-        return fail(truncated);
-    const int32_t v = ReadInt32LE(header + 4);
-    const int32_t k = ReadInt32LE(header + 8);
-    const int32_t count = ReadInt32LE(header + 12);
-    if (!UsableParameters(v, k))
-        return fail(FormatText("The compressed covering file %s has invalid parameters v = %d, "
-                               "k = %d.",
-                               FileName.c_str(), v, k));
-    if ((size - CompressedHeaderSize) % 4 != 0) return fail(truncated);
-    const uintmax_t records = (size - CompressedHeaderSize) / 4;
-    if (count < 0 || records != static_cast<uintmax_t>(count))
-        return fail(FormatText("The compressed covering file %s holds %llu blocks, its header "
-                               "gives %d.",
-                               FileName.c_str(), static_cast<unsigned long long>(records), count));
+    const int32_t v = header.V;
+    const int32_t k = header.K;
 
     // Every rank is checked before any block is decoded.
-    std::vector<int32_t> ranks(static_cast<size_t>(count));
+    std::vector<int32_t> ranks(static_cast<size_t>(header.Records));
     const int32_t possible = Binomial(v, k);
     std::vector<unsigned char> chunk(64 * 1024);
     size_t done = 0;
@@ -311,10 +359,7 @@ std::string CompressedCovering(std::span<const int32_t> ranks, int v, int k) {
     if (ranks.size() > static_cast<size_t>(MaxInt32))
         throw ECorvinaError("Too many blocks for a compressed covering file.");
     const int32_t possible = Binomial(v, k);
-    std::string out(reinterpret_cast<const char*>(CompressedMagic), 4);
-    AppendInt32LE(out, v);
-    AppendInt32LE(out, k);
-    AppendInt32LE(out, static_cast<int32_t>(ranks.size()));
+    std::string out = CompressedHeaderBytes(v, k, static_cast<int32_t>(ranks.size()));
     for (const int32_t rank : ranks) {
         if (rank < 0 || rank >= possible)
             throw ECorvinaError(
@@ -334,12 +379,7 @@ TCoveringFileWriter::TCoveringFileWriter(const std::string& fileName, bool compr
     Mapping = MappingFor(myNumbers, v);
     Points.assign(static_cast<size_t>(k), 0);
     Out = std::make_unique<TAtomicFileWriter>(fileName);
-    if (Compressed) {
-        Buffer.assign(reinterpret_cast<const char*>(CompressedMagic), 4);
-        AppendInt32LE(Buffer, v);
-        AppendInt32LE(Buffer, k);
-        AppendInt32LE(Buffer, blockCount);
-    }
+    if (Compressed) Buffer = CompressedHeaderBytes(v, k, blockCount);
 }
 
 TCoveringFileWriter::~TCoveringFileWriter() = default;

@@ -23,6 +23,36 @@ inline constexpr const char* CompressedExtension = "cvc";
 inline constexpr const char* TextExtension = "txt";
 inline constexpr size_t CompressedHeaderSize = 16;
 
+// The 16-byte header of a compressed covering file: 0, "CVC", v, k and a block
+// count, each number a little-endian 32-bit integer. The count is kept as written but
+// never trusted: readers take the records up to the end of the file, because files
+// written elsewhere may hold a stale count.
+struct TCompressedHeader {
+    int32_t V = 0;
+    int32_t K = 0;
+    int32_t StoredCount = 0; // as written; not used for reading
+    uint64_t Records = 0;    // the 4-byte block records that follow the header
+};
+
+enum class TCompressedHeaderResult {
+    Ok,
+    NotCompressed,     // another magic: not one of ours (no message)
+    Truncated,         // shorter than the header, or the last record is cut
+    InvalidParameters, // v or k outside what the ranking tables can handle
+    TooLarge,          // more records than a covering can hold
+};
+
+// The one reader of the header, for every path that opens a compressed file. Reads
+// the header from the start of `input`, whose whole length is `fileSize`; on Ok the
+// stream stands at the first record. `message` gets the text to report for the
+// result (empty for Ok and NotCompressed). The file name is used for messages only.
+TCompressedHeaderResult ReadCompressedHeader(std::istream& input, uintmax_t fileSize,
+                                             const std::string& fileName, TCompressedHeader& header,
+                                             std::string& message);
+// The same, opening the file; a file that cannot be opened counts as truncated.
+TCompressedHeaderResult ReadCompressedHeader(const std::string& fileName, TCompressedHeader& header,
+                                             std::string& message);
+
 class TFileAnalyseClass {
   public:
     TFileAnalyseClass() = default;

@@ -1,7 +1,5 @@
 #pragma once
 // Text lines with any line end, and file writes that never leave a half-written file.
-#include <cstdio>
-#include <fstream>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -25,9 +23,14 @@ class TLineReader {
     std::istream& Input;
 };
 
-// Writes into "<target>.tmp" in the target's folder and renames it over the target
-// on Commit. Until Commit succeeds the target keeps its old content; a writer that is
-// destroyed without Commit removes its temporary file. Failures raise ECorvinaError.
+// Writes into a temporary file of its own, "<target>.XXXXXX" in the target's folder,
+// and renames it over the target on Commit. Until Commit succeeds the target keeps
+// its old content; a writer that fails, or is destroyed without Commit, removes its
+// temporary file. Commit flushes the file to disk before the rename and the folder
+// after it, so that after a crash or a power loss the target is either the old file
+// or the new one, never a part of it. Failures raise ECorvinaError; a folder that
+// cannot be flushed raises after the target was replaced, since the new content is
+// then not sure to survive a crash.
 class TAtomicFileWriter {
   public:
     explicit TAtomicFileWriter(const std::string& target);
@@ -38,13 +41,15 @@ class TAtomicFileWriter {
     void Write(std::string_view data);
     void Commit();
 
-    static std::string TempName(const std::string& target) { return target + ".tmp"; }
+    // This writer's temporary file; it exists from the constructor to Commit.
+    const std::string& TempName() const { return Temp; }
 
   private:
     void Discard();
+    [[noreturn]] void Fail(const std::string& message);
     std::string Target;
     std::string Temp;
-    std::ofstream Out;
+    int Fd = -1;
     bool Committed = false;
 };
 

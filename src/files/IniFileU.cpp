@@ -1,7 +1,5 @@
 #include "IniFileU.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -28,35 +26,12 @@ bool HasLineBreak(std::string_view text) {
 
 } // namespace
 
-bool TryStrToInt(std::string_view text, int32_t& value) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    int32_t parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    value = parsed;
-    return true;
-}
-
 int32_t StrToInt(std::string_view text) {
     int32_t value = 0;
     if (!TryStrToInt(text, value))
         throw EConvertError(
             FormatText("'%s' is not a valid integer value", std::string(text).c_str()));
     return value;
-}
-
-bool TryStrToFloat(std::string_view text, double& value) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    double parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
 }
 
 double StrToFloat(std::string_view text) {
@@ -186,8 +161,18 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
     return StrToInt(*value);
 }
 
+int32_t TIniFile::ReadIntegerDef(std::string_view section, std::string_view key,
+                                 int32_t def) const {
+    const std::string* value = FindValue(section, key);
+    int32_t parsed = 0;
+    return value && TryStrToInt(*value, parsed) ? parsed : def;
+}
+
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) == 1;
+    const std::string* value = FindValue(section, key);
+    if (!value || value->empty()) return def;
+    int32_t parsed = 0;
+    return TryStrToInt(*value, parsed) && parsed == 1;
 }
 
 double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ErrorsU.h"
+#include "core/StringU.h"
 
 namespace corvina {
 
@@ -18,12 +19,9 @@ class EConvertError : public ECorvinaError {
     using ECorvinaError::ECorvinaError;
 };
 
-// Decimal integer with an optional sign, surrounding blanks allowed, within 32 bits.
-bool TryStrToInt(std::string_view text, int32_t& value);
-// Raises EConvertError "'%s' is not a valid integer value".
+// TryStrToInt and TryStrToFloat (core/StringU.h) that raise EConvertError
+// "'%s' is not a valid integer value".
 int32_t StrToInt(std::string_view text);
-// Decimal number with '.' as the decimal point (an exponent is allowed).
-bool TryStrToFloat(std::string_view text, double& value);
 // Raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(std::string_view text);
 
@@ -50,7 +48,10 @@ class TIniFile {
     // Missing key or empty value: the default; any other text that is not an integer
     // raises EConvertError.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
-    // A flag is on only when its value is the integer 1.
+    // The same, but a text that is not an integer gives the default as well.
+    int32_t ReadIntegerDef(std::string_view section, std::string_view key, int32_t def) const;
+    // Missing key or empty value: the default. Otherwise a flag is on only when its
+    // value is the integer 1; any other text (also "yes" or "true") reads as off.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
 

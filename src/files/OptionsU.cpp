@@ -90,8 +90,8 @@ TProgramOptions ReadOptions(const std::string& programFolder) {
             TIniFile ini;
             ini.LoadFromFile(path);
             options.SpeedupMode = ini.ReadBool(SecOptimization, "SpeedupMode", options.SpeedupMode);
-            options.MaxMotherBlocksFocus = ini.ReadInteger(SecOptimization, "MaxMotherBlocksFocus",
-                                                           options.MaxMotherBlocksFocus);
+            options.MaxMotherBlocksFocus = ini.ReadIntegerDef(
+                SecOptimization, "MaxMotherBlocksFocus", options.MaxMotherBlocksFocus);
             options.ImprovementSoundMode =
                 ini.ReadBool(SecImprovement, "ImprovementSoundMode", options.ImprovementSoundMode);
             options.ImprovementSoundName = ini.ReadString(SecImprovement, "ImprovementSoundName",
@@ -106,8 +106,9 @@ TProgramOptions ReadOptions(const std::string& programFolder) {
                 separator.clear();
             options.NumberSeparator = separator;
         } catch (const std::exception&) {
-            // A damaged file is dropped without a message; the program writes a fresh
-            // one at exit.
+            // A file that cannot be read is dropped without a message; the program
+            // writes a fresh one at exit. A value that is not a number is no reason:
+            // it reads as off or as its default and the user's other settings stay.
             std::error_code ec;
             fs::remove(path, ec);
         }

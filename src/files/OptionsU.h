@@ -23,9 +23,9 @@ struct TProgramOptions {
 // Reads "options.ini" of the program folder. Missing file or keys: the defaults.
 // The sound is on only when its file exists, the auto-save only when its folder
 // exists; a separator that is a blank, a control character or a digit is dropped,
-// and an empty one becomes a space. A file that fails to read (unreadable, or a
-// number or flag that is not an integer) is deleted; the values read before the
-// failure are kept.
+// and an empty one becomes a space. A flag is on only when its value is 1; an
+// integer that does not read as one takes its default; neither touches the file. A
+// file that cannot be read is deleted.
 TProgramOptions ReadOptions(const std::string& programFolder);
 
 // Writes every option into "options.ini" of the program folder (keys already in the

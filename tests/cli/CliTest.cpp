@@ -573,6 +573,21 @@ TEST(CliConvert, TextToCvcAndBackKeepsTheBlocks) {
     EXPECT_EQ(Sorted(ReadCovering(out / "s.txt").Blocks), Sorted(original.Blocks));
 }
 
+// A .cvc whose header gives another block count than it holds: the records up to the
+// end of the file count.
+TEST(CliConvert, StaleBlockCountReadsToTheEnd) {
+    TTempDir dir;
+    const fs::path in = dir.Sub("in"), out = dir.Sub("out");
+    for (const int64_t count : {0, 3, 2147483647}) {
+        SCOPED_TRACE(count);
+        WriteAll(in / "stale.cvc", CvcBytes(10, 5, count, {0, 251}));
+        const TRun r = RunCli({"convert", (in / "stale.cvc").string(), (out / "s.txt").string()},
+                              dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+        EXPECT_EQ(ReadAll(out / "s.txt"), "01 02 03 04 05\r\n06 07 08 09 10\r\n");
+    }
+}
+
 // Bad flags: status 2, a message naming the fault, and no file anywhere.
 TEST(CliBadInput, FlagsAreRefusedWithoutWritingAnything) {
     const std::string base = "optimize --v 10 --k 5 --t 4 --m 4 --b 53 --expand -999 --time 5 "
@@ -670,8 +685,6 @@ TEST(CliBadInput, DamagedCoveringFilesAreRefused) {
         {"negative.cvc", CvcBytes(10, 5, 1, {-1}), "invalid rank -1"},
         {"record.cvc", good.substr(0, good.size() - 2), "truncated"},
         {"header.cvc", good.substr(0, 10), "truncated"},
-        {"count.cvc", CvcBytes(10, 5, 3, {0, 1}), "header gives 3"},
-        {"huge.cvc", CvcBytes(10, 5, 2147483647, {0}), "header gives 2147483647"},
         {"magic.cvc", "XCVC" + good.substr(4), "not a Corvina compressed covering file"},
         {"thirteen.txt", "1 2 3 4 5 6 7 8 9 10 11 12 13\r\n", "more than 12 numbers"},
         {"n128.txt", "1 2 3 4 5\r\n1 2 3 4 128\r\n", "128, outside 1..99"},

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/BaseStoreU.h"
 
@@ -89,4 +95,62 @@ TEST(Stores, ErrorMessages) {
     EXPECT_STREQ(ERSString().what(), "RS - Cannot add string.");
     EXPECT_STREQ(ERSAddRecord().what(), "RS - Cannot add record.");
     EXPECT_STREQ(ERSInsertRecord(7).what(), "RS - Cannot insert record at Pos=7.");
+}
+
+namespace {
+// Sanitizers reserve address space of their own and die instead of failing an
+// allocation, so a limit on the address space cannot make an add fail under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool AddressLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
+constexpr bool AddressLimitWorks = false;
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
+#else
+constexpr bool AddressLimitWorks = true;
+#endif
+
+// Child exit codes of AddIntegerReportsAFailedAdd.
+enum : int { addRaised = 0, addDropped = 3, addWrongError = 4, addNeverFailed = 5 };
+} // namespace
+
+TEST(Stores, AddIntegerReportsAFailedAdd) {
+    if (!AddressLimitWorks) GTEST_SKIP() << "an address-space limit does not work under sanitizers";
+    // Run out of memory in a child process with a small address-space limit: the
+    // failed add must raise, not drop the value silently.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TIntegerStore store;
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (8u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        for (int32_t i = 0; i < (64 << 20); ++i) {
+            try {
+                store.AddInteger(i);
+            } catch (const ERSAddRecord& e) {
+                const bool kept =
+                    store.Count() == i && std::strcmp(e.what(), "RS - Cannot add record.") == 0;
+                _exit(kept ? addRaised : addWrongError);
+            } catch (...) {
+                _exit(addWrongError);
+            }
+            if (store.Count() != i + 1) _exit(addDropped);
+        }
+        _exit(addNeverFailed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), addRaised);
 }

@@ -1,22 +1,59 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
+#include "CommaLocaleU.h"
 #include "core/ErrorsU.h"
 #include "core/StringU.h"
 
 using namespace corvina;
 namespace fs = std::filesystem;
 
+namespace {
+struct TFloatCase {
+    double value;
+    const char* text;
+};
+const TFloatCase FloatCases[] = {{100, "100"},
+                                 {99.5, "99.5"},
+                                 {0.01, "0.01"},
+                                 {12.345678901234, "12.345678901234"},
+                                 {0, "0"},
+                                 {-2.5, "-2.5"},
+                                 {1e-7, "0.0000001"},
+                                 {0.1 + 0.2, "0.30000000000000004"},
+                                 {1e21, "1000000000000000000000"}};
+} // namespace
+
 TEST(Text, FormatHelpers) {
     EXPECT_EQ(FormatText("%2.2d|%5.5f|%s", 3, 0.5, "x"), "03|0.50000|x");
-    struct Case {
-        double value;
-        const char* text;
-    } cases[] = {
-        {100, "100"}, {99.5, "99.5"}, {0.01, "0.01"},     {12.345678901234, "12.345678901234"},
-        {0, "0"},     {-2.5, "-2.5"}, {1e-7, "0.0000001"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatFloatG(c.value), c.text);
+    EXPECT_EQ(FormatText("%s", std::string(5000, 'y').c_str()).size(), 5000u);
+    for (const auto& c : FloatCases) {
+        EXPECT_EQ(FormatFloatG(c.value), c.text);
+        double back = 0;
+        EXPECT_TRUE(TryStrToFloat(c.text, back)) << c.text;
+        EXPECT_EQ(back, c.value) << c.text;
+    }
+}
+
+class CommaLocale : public testutil::TCommaLocaleTest {};
+
+TEST_F(CommaLocale, NumbersKeepTheDecimalPoint) {
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%.1f", 0.5);
+    ASSERT_STREQ(plain, "0,5"); // the locale is in effect for printf
+    EXPECT_EQ(FormatText("%5.5f|%.3f|%2.2f|%9.5f|%2.7f|%g|%.0f", 0.5, 53.655, 99.5, 1.86375, 12.5,
+                         0.25, 1234567.0),
+              "0.50000|53.655|99.50|  1.86375|12.5000000|0.25|1234567");
+    for (const auto& c : FloatCases) EXPECT_EQ(FormatFloatG(c.value), c.text);
+    double value = 0;
+    EXPECT_TRUE(TryStrToFloat("99.5", value));
+    EXPECT_EQ(value, 99.5);
+    EXPECT_FALSE(TryStrToFloat("99,5", value)); // files never hold a comma
+    int32_t whole = 0;
+    EXPECT_TRUE(TryStrToInt("-1234", whole));
+    EXPECT_EQ(whole, -1234);
 }
 
 TEST(Text, SanitizeFileName) {

@@ -204,10 +204,6 @@ TEST(CompressedCovering, DamagedFilesAreRejectedBeforeDecoding) {
                " has invalid parameters v = " + std::to_string(v) + ", k = " + std::to_string(k) +
                ".";
     };
-    const auto counted = [&](int records, int header) {
-        return "The compressed covering file " + file + " holds " + std::to_string(records) +
-               " blocks, its header gives " + std::to_string(header) + ".";
-    };
     const auto badRank = [&](int rank, int block) {
         return "The compressed covering file " + file + " holds the invalid rank " +
                std::to_string(rank) + " in block " + std::to_string(block) + " (v = 20, k = 6).";
@@ -228,9 +224,6 @@ TEST(CompressedCovering, DamagedFilesAreRejectedBeforeDecoding) {
         {"k above v", CvcBytes(5, 6, 1, {0}), params(5, 6)},
         {"negative v", CvcBytes(-20, 6, 1, {0}), params(-20, 6)},
         {"C(v,k) beyond 32 bits", CvcBytes(99, 12, 1, {0}), params(99, 12)},
-        {"fewer records", CvcBytes(20, 6, 2, {0}), counted(1, 2)},
-        {"more records", CvcBytes(20, 6, 1, {0, 1}), counted(2, 1)},
-        {"negative count", CvcBytes(20, 6, -1, {}), counted(0, -1)},
         {"cut record", CvcBytes(20, 6, 1, {0}) + "\x01\x02", truncated},
         {"rank C(v,k)", CvcBytes(20, 6, 2, {0, 38760}), badRank(38760, 2)},
         {"negative rank", CvcBytes(20, 6, 1, {-1}), badRank(-1, 1)},
@@ -243,6 +236,56 @@ TEST(CompressedCovering, DamagedFilesAreRejectedBeforeDecoding) {
         EXPECT_FALSE(a.FailReason.empty()) << c.what;
         EXPECT_EQ(a.LineCount(), 0) << c.what; // nothing decoded
     }
+}
+
+TEST(CompressedCovering, BlockCountOfTheHeaderIsIgnored) {
+    // Files written elsewhere may hold a stale count: the records up to the end of the
+    // file count, whatever the header says.
+    TTempDir dir;
+    const std::string file = dir.File("stale.cvc");
+    const std::vector<std::string> two{"01 02 03 04 05 06", "01 02 03 04 05 07"};
+    const struct {
+        int32_t count;
+        std::vector<int32_t> ranks;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {5, {0, 1}, two},  {1, {0, 1}, two},        {0, {0, 1}, two},
+        {-1, {0, 1}, two}, {MaxInt32, {0, 1}, two}, {3, {38759}, {"15 16 17 18 19 20"}},
+        {2, {}, {}}, // only the header: no blocks, whatever it claims
+    };
+    for (const auto& c : cases) {
+        WriteAll(file, CvcBytes(20, 6, c.count, c.ranks));
+        TFileAnalyseClass a;
+        EXPECT_EQ(a.Analyse(SourceFile, file, true), !c.lines.empty()) << c.count;
+        EXPECT_EQ(AllLines(a), c.lines) << c.count;
+        EXPECT_EQ(a.ErrorText, "") << c.count;
+    }
+
+    // Every reader of the header agrees: v, k and the records from the file's length.
+    WriteAll(file, CvcBytes(20, 6, 7, {0, 1, 2}));
+    TCompressedHeader header;
+    std::string message;
+    ASSERT_EQ(ReadCompressedHeader(file, header, message), TCompressedHeaderResult::Ok);
+    EXPECT_EQ(header.V, 20);
+    EXPECT_EQ(header.K, 6);
+    EXPECT_EQ(header.StoredCount, 7);
+    EXPECT_EQ(header.Records, 3u);
+    EXPECT_EQ(message, "");
+    const struct {
+        std::string bytes;
+        TCompressedHeaderResult result;
+    } bad[] = {
+        {CvcBytes(20, 6, 1, {0}).substr(0, 18), TCompressedHeaderResult::Truncated},
+        {CvcBytes(20, 6, 1, {0}).substr(0, 15), TCompressedHeaderResult::Truncated},
+        {"XCVC" + CvcBytes(20, 6, 1, {0}).substr(4), TCompressedHeaderResult::NotCompressed},
+        {CvcBytes(100, 6, 1, {0}), TCompressedHeaderResult::InvalidParameters},
+    };
+    for (const auto& b : bad) {
+        WriteAll(file, b.bytes);
+        EXPECT_EQ(ReadCompressedHeader(file, header, message), b.result) << b.bytes.size();
+    }
+    EXPECT_EQ(ReadCompressedHeader(dir.File("none.cvc"), header, message),
+              TCompressedHeaderResult::Truncated);
 }
 
 TEST(CoveringText, LinesWithSeparatorAndMyNumbers) {
@@ -340,26 +383,32 @@ TEST(CoveringFiles, StreamingWriterAndFailedWrites) {
         EXPECT_THROW(w.WriteRank(120), ECorvinaError);
     }
     EXPECT_EQ(ReadAll(cvc), before);
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(cvc)));
+    const std::vector<std::string> both{"w.cvc", "w.txt"};
+    EXPECT_EQ(FolderNames(dir.Path), both); // no temporary left
 
-    fs::create_directory(TAtomicFileWriter::TempName(text));
+    // The disk fills up while writing: the previous files stay, the temporaries go.
     const std::string oldText = ReadAll(text);
-    EXPECT_THROW(SaveCoveringText(text, {}, 10, 3, " "), ECorvinaError);
-    EXPECT_THROW(TCoveringFileWriter(text, false, 10, 3, 0), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(8, [&] { SaveCoveringText(text, ranks, 10, 3, " "); }),
+              TSaveOutcome::Raised);
+    EXPECT_EQ(SaveWithFileSizeLimit(8,
+                                    [&] {
+                                        TCoveringFileWriter w(text, false, 10, 3, 0);
+                                        for (int32_t r : ranks) w.WriteRank(r);
+                                        w.Commit();
+                                    }),
+              TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(text), oldText);
-    fs::remove(TAtomicFileWriter::TempName(text));
-
-    fs::create_directory(TAtomicFileWriter::TempName(cvc));
-    EXPECT_THROW(SaveCompressedCovering(cvc, ranks, 10, 3), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(8, [&] { SaveCompressedCovering(cvc, ranks, 10, 3); }),
+              TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(cvc), before);
-    fs::remove(TAtomicFileWriter::TempName(cvc));
+    EXPECT_EQ(FolderNames(dir.Path), both);
 
     // The target itself is a folder: the rename fails and the temporary file goes.
     const std::string folder = dir.File("folder.txt");
     fs::create_directory(folder);
     EXPECT_THROW(SaveCoveringText(folder, ranks, 10, 3, " "), ECorvinaError);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(folder)));
+    EXPECT_EQ(FolderNames(dir.Path), (std::vector<std::string>{"folder.txt", "w.cvc", "w.txt"}));
 }
 
 TEST(CoveringAnalysis, ArbitraryInputNeverBreaksTheReaders) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "CommaLocaleU.h"
 #include "files/FileIOU.h"
 #include "files/FilesTestUtil.h"
 #include "files/IniFileU.h"
@@ -54,7 +55,7 @@ TEST(IniFile, WritesTheLayoutAndReadsItBack) {
     const std::string file = dir.File("preset.ini");
     ini.SaveToFile(file);
     EXPECT_EQ(ReadAll(file), expected);
-    EXPECT_FALSE(fs::exists(TAtomicFileWriter::TempName(file)));
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"preset.ini"}); // no temporary
 
     TIniFile back;
     ASSERT_TRUE(back.LoadFromFile(file));
@@ -124,7 +125,12 @@ TEST(IniFile, ConvertsValuesStrictly) {
     EXPECT_TRUE(ini.ReadBool("S", "h", false));
     EXPECT_FALSE(ini.ReadBool("S", "i", true));
     EXPECT_FALSE(ini.ReadBool("S", "j", true)); // on only when 1
+    EXPECT_FALSE(ini.ReadBool("S", "e", true)); // not a number: off, no error
+    EXPECT_FALSE(ini.ReadBool("S", "f", true));
     EXPECT_TRUE(ini.ReadBool("S", "missing", true));
+    EXPECT_TRUE(ini.ReadBool("S", "d", true)); // empty: the default
+    for (const auto& c : ints)                 // the lenient read: the default instead of an error
+        EXPECT_EQ(ini.ReadIntegerDef("S", c.key, 42), c.raises ? 42 : c.expected) << c.key;
     EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "k", 0), 0.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "l", 0), 0.001);
     EXPECT_THROW(ini.ReadFloat("S", "m", 0), EConvertError);
@@ -155,14 +161,14 @@ TEST(IniFile, FailedSaveKeepsThePreviousFile) {
     TIniFile ini;
     ini.WriteString("NEW", "key", "2");
 
-    fs::create_directory(TAtomicFileWriter::TempName(file)); // the temporary name is taken
-    EXPECT_THROW(ini.SaveToFile(file), ECorvinaError);
+    // The disk fills up while writing.
+    EXPECT_EQ(SaveWithFileSizeLimit(4, [&] { ini.SaveToFile(file); }), TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(file), "[OLD]\r\nkey=1\r\n");
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"options.ini"});
 
     EXPECT_THROW(ini.SaveToFile(dir.File("missing/options.ini")), ECorvinaError);
     EXPECT_FALSE(fs::exists(dir.File("missing")));
 
-    fs::remove(TAtomicFileWriter::TempName(file));
     ini.SaveToFile(file);
     EXPECT_EQ(ReadAll(file), "\r\n[NEW]\r\nkey=2\r\n");
 }
@@ -174,4 +180,28 @@ TEST(IniFile, LoadsMissingAndUnreadableFiles) {
     EXPECT_FALSE(ini.LoadFromFile(dir.File("none.ini")));
     EXPECT_TRUE(ini.ReadSections().empty());
     EXPECT_THROW(ini.LoadFromFile(dir.Str()), ECorvinaError); // a folder is not a file
+}
+
+class IniFileCommaLocale : public testutil::TCommaLocaleTest {};
+
+// Values written under a comma locale read back under any locale, and the other way.
+TEST_F(IniFileCommaLocale, FloatsRoundTrip) {
+    TTempDir dir;
+    const std::string file = dir.File("preset.ini");
+    TIniFile ini;
+    const double values[] = {99.5, 0.01, 12.345678901234, -2.5, 1e-7};
+    for (size_t i = 0; i < std::size(values); ++i)
+        ini.WriteFloat("S", "f" + std::to_string(i), values[i]);
+    ini.SaveToFile(file);
+    EXPECT_EQ(ini.ReadString("S", "f0", ""), "99.5");
+    std::setlocale(LC_ALL, "C");
+    TIniFile back;
+    ASSERT_TRUE(back.LoadFromFile(file));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(back.ReadFloat("S", "f" + std::to_string(i), 0), values[i]) << i;
+    SetUp(); // the comma locale again
+    back.WriteFloat("S", "f0", 0.25);
+    back.SaveToFile(file);
+    ASSERT_TRUE(ini.LoadFromFile(file));
+    EXPECT_EQ(ini.ReadFloat("S", "f0", 0), 0.25);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "files/FileIOU.h"
 #include "files/FilesTestUtil.h"
 #include "files/IniFileU.h"
 #include "files/OptionsU.h"
@@ -105,43 +104,46 @@ TEST(Options, SeparatorIsOneCharacter) {
     }
 }
 
-TEST(Options, DamagedFileIsDeletedKeepingWhatWasRead) {
+TEST(Options, ValuesThatAreNotNumbersKeepTheRestOfTheFile) {
+    // A flag is on only when its value is 1; an integer that does not read as one
+    // falls back to its default. Nothing else is lost and the file stays.
     TTempDir dir;
     const std::string sound = dir.File("ding.wav");
+    const std::string saves = dir.File("saves");
     WriteAll(sound, "RIFF");
-    struct Case {
-        std::string text;
-        TProgramOptions expected;
+    fs::create_directory(saves);
+    const auto text = [&](const std::string& speedup, const std::string& focus,
+                          const std::string& soundMode, const std::string& autoSave) {
+        return OptionsText("SpeedupMode=" + speedup + "\r\nMaxMotherBlocksFocus=" + focus + "\r\n",
+                           "ImprovementSoundMode=" + soundMode + "\r\nImprovementSoundName=" +
+                               sound + "\r\nImprovementAutoSaveMode=" + autoSave +
+                               "\r\nImprovementAutoSaveDir=" + saves + "\r\n",
+                           "NumberSeparator=;\r\n");
     };
-    TProgramOptions speedOnly;
-    speedOnly.SpeedupMode = true;
-    TProgramOptions soundRead;
-    soundRead.SpeedupMode = true;
-    soundRead.MaxMotherBlocksFocus = 500;
-    soundRead.ImprovementSoundMode = true;
-    soundRead.ImprovementSoundName = sound;
-    TProgramOptions soundGone = soundRead;
-    soundGone.ImprovementSoundMode = false;
-    soundGone.ImprovementSoundName = dir.File("gone.wav");
-    const Case cases[] = {
-        {OptionsText("SpeedupMode=1\r\nMaxMotherBlocksFocus=lots\r\n", "", "NumberSeparator=;"),
-         speedOnly},
-        {OptionsText("SpeedupMode=1\r\nMaxMotherBlocksFocus=500\r\n",
-                     "ImprovementSoundMode=1\r\nImprovementSoundName=" + sound +
-                         "\r\nImprovementAutoSaveMode=yes\r\nImprovementAutoSaveDir=" + dir.Str(),
-                     "NumberSeparator=;"),
-         soundRead},
-        // The sound flag is checked against its file even when the read failed.
-        {OptionsText("SpeedupMode=1\r\nMaxMotherBlocksFocus=500\r\n",
-                     "ImprovementSoundMode=1\r\nImprovementSoundName=" + dir.File("gone.wav") +
-                         "\r\nImprovementAutoSaveMode=99999999999\r\n",
-                     ""),
-         soundGone},
-    };
-    for (const auto& c : cases) {
-        WriteAll(dir.File("options.ini"), c.text);
-        ExpectSame(ReadOptions(dir.Str()), c.expected);
-        EXPECT_FALSE(fs::exists(dir.File("options.ini")));
+    TProgramOptions kept; // what survives every bad value below
+    kept.ImprovementSoundName = sound;
+    kept.ImprovementAutoSaveDir = saves;
+    kept.NumberSeparator = ";";
+
+    const char* badFlags[] = {"yes", "true", "on", "2", "-1", "1.0", "0x1", "01a", "99999999999"};
+    for (const char* bad : badFlags) {
+        const std::string content = text(bad, "250", bad, bad);
+        WriteAll(dir.File("options.ini"), content);
+        TProgramOptions expected = kept;
+        expected.MaxMotherBlocksFocus = 250;
+        ExpectSame(ReadOptions(dir.Str()), expected);
+        EXPECT_EQ(ReadAll(dir.File("options.ini")), content) << bad;
+    }
+    const char* badIntegers[] = {"lots", "12a", "1.5", "99999999999", "0x10", "--3", "1 000"};
+    for (const char* bad : badIntegers) {
+        const std::string content = text("1", bad, "1", "1");
+        WriteAll(dir.File("options.ini"), content);
+        TProgramOptions expected = kept;
+        expected.SpeedupMode = true;
+        expected.ImprovementSoundMode = true;
+        expected.ImprovementAutoSaveMode = true;
+        ExpectSame(ReadOptions(dir.Str()), expected);
+        EXPECT_EQ(ReadAll(dir.File("options.ini")), content) << bad;
     }
 }
 
@@ -163,10 +165,10 @@ TEST(Options, WritingKeepsOtherKeysAndAFailedWriteKeepsTheFile) {
     EXPECT_EQ(ini.ReadString("BLOCKSDISPLAY", "NumberSeparator", ""), ";");
 
     const std::string before = ReadAll(file);
-    fs::create_directory(TAtomicFileWriter::TempName(file));
     o.SpeedupMode = true;
-    EXPECT_THROW(WriteOptions(dir.Str(), o), ECorvinaError);
+    EXPECT_EQ(SaveWithFileSizeLimit(16, [&] { WriteOptions(dir.Str(), o); }), TSaveOutcome::Raised);
     EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"options.ini"});
 }
 
 TEST(Options, UpdateAppliesInOrderAndStopsAtTheFirstFailure) {

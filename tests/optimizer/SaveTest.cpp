@@ -150,13 +150,13 @@ TEST(AutoSave, WritesTheNewFileBeforeDeletingTheOld) {
     // A failed write leaves the previous auto-save in place.
     rig.p.Cover.AddBlock(21);
     const std::string third = dir.Str() + "/" + rig.p.Anneal.ProposeFileName(false, false) + ".txt";
-    fs::create_directories(third + ".tmp"); // blocks the temporary file
+    fs::create_directories(third); // a folder of that name: the new file cannot replace it
     rig.p.Anneal.StartAutoSaveTimer();
     EXPECT_THROW(rig.p.Anneal.AutoSaveNow(), ECorvinaError);
     EXPECT_TRUE(fs::exists(second));
     EXPECT_EQ(Slurp(second).size(), 4u * 10);
     EXPECT_EQ(rig.p.Anneal.LastAutoSaved, second);
-    EXPECT_FALSE(fs::exists(third));
+    EXPECT_TRUE(fs::is_directory(third));
     EXPECT_EQ(rig.host.HourglassDepth, 0);
 }
 
