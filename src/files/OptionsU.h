@@ -28,6 +28,14 @@ struct TProgramOptions {
 // failure are kept.
 TProgramOptions ReadOptions(const std::string& programFolder);
 
+class TIniFile;
+
+// The reading step of ReadOptions on a loaded "options.ini", without the checks that
+// need the file system (sound file, auto-save folder) and without turning an empty
+// separator into a space. Raises EConvertError for a number or flag that is not an
+// integer; the values read before the failure are then in options.
+void ReadOptionsFrom(const TIniFile& ini, TProgramOptions& options);
+
 // Writes every option into "options.ini" of the program folder (keys already in the
 // file that are not options stay). Raises ECorvinaError when the file cannot be
 // written; the previous file then stays as it was.
