@@ -82,6 +82,25 @@ bool IsUnusableSeparator(std::string_view character) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || (cp >= '0' && cp <= '9');
 }
 
+void ReadOptionsFrom(const TIniFile& ini, TProgramOptions& options) {
+    options.SpeedupMode = ini.ReadBool(SecOptimization, "SpeedupMode", options.SpeedupMode);
+    options.MaxMotherBlocksFocus =
+        ini.ReadIntegerDef(SecOptimization, "MaxMotherBlocksFocus", options.MaxMotherBlocksFocus);
+    options.ImprovementSoundMode =
+        ini.ReadBool(SecImprovement, "ImprovementSoundMode", options.ImprovementSoundMode);
+    options.ImprovementSoundName =
+        ini.ReadString(SecImprovement, "ImprovementSoundName", options.ImprovementSoundName);
+    options.ImprovementAutoSaveMode =
+        ini.ReadBool(SecImprovement, "ImprovementAutoSaveMode", options.ImprovementAutoSaveMode);
+    options.ImprovementAutoSaveDir =
+        ini.ReadString(SecImprovement, "ImprovementAutoSaveDir", options.ImprovementAutoSaveDir);
+    std::string separator = FirstCharacter(
+        ini.ReadString(SecBlocksDisplay, "NumberSeparator", options.NumberSeparator));
+    if (separator == " " || (!separator.empty() && IsUnusableSeparator(separator)))
+        separator.clear();
+    options.NumberSeparator = separator;
+}
+
 TProgramOptions ReadOptions(const std::string& programFolder) {
     TProgramOptions options;
     const std::string path = OptionsPath(programFolder);
@@ -89,22 +108,7 @@ TProgramOptions ReadOptions(const std::string& programFolder) {
         try {
             TIniFile ini;
             ini.LoadFromFile(path);
-            options.SpeedupMode = ini.ReadBool(SecOptimization, "SpeedupMode", options.SpeedupMode);
-            options.MaxMotherBlocksFocus = ini.ReadIntegerDef(
-                SecOptimization, "MaxMotherBlocksFocus", options.MaxMotherBlocksFocus);
-            options.ImprovementSoundMode =
-                ini.ReadBool(SecImprovement, "ImprovementSoundMode", options.ImprovementSoundMode);
-            options.ImprovementSoundName = ini.ReadString(SecImprovement, "ImprovementSoundName",
-                                                          options.ImprovementSoundName);
-            options.ImprovementAutoSaveMode = ini.ReadBool(
-                SecImprovement, "ImprovementAutoSaveMode", options.ImprovementAutoSaveMode);
-            options.ImprovementAutoSaveDir = ini.ReadString(
-                SecImprovement, "ImprovementAutoSaveDir", options.ImprovementAutoSaveDir);
-            std::string separator = FirstCharacter(
-                ini.ReadString(SecBlocksDisplay, "NumberSeparator", options.NumberSeparator));
-            if (separator == " " || (!separator.empty() && IsUnusableSeparator(separator)))
-                separator.clear();
-            options.NumberSeparator = separator;
+            ReadOptionsFrom(ini, options);
         } catch (const std::exception&) {
             // A file that cannot be read is dropped without a message; the program
             // writes a fresh one at exit. A value that is not a number is no reason:

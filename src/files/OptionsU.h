@@ -28,6 +28,14 @@ struct TProgramOptions {
 // file that cannot be read is deleted.
 TProgramOptions ReadOptions(const std::string& programFolder);
 
+class TIniFile;
+
+// The reading step of ReadOptions on a loaded "options.ini", without the checks that
+// need the file system (sound file, auto-save folder) and without turning an empty
+// separator into a space. A flag that is not 1 reads as off, an integer that is not
+// a number as its default.
+void ReadOptionsFrom(const TIniFile& ini, TProgramOptions& options);
+
 // Writes every option into "options.ini" of the program folder (keys already in the
 // file that are not options stay). Raises ECorvinaError when the file cannot be
 // written; the previous file then stays as it was.

@@ -147,6 +147,19 @@ TEST(Options, ValuesThatAreNotNumbersKeepTheRestOfTheFile) {
     }
 }
 
+TEST(Options, ReadingStepFromMemoryLeavesTheFileChecksToReadOptions) {
+    // Neither the sound file nor the folder is looked at, and a dropped separator stays
+    // empty; ReadOptions applies those rules after this step.
+    TIniFile ini;
+    ini.LoadFromText(OptionsText("", "ImprovementSoundMode=1\r\nImprovementSoundName=/gone.wav\r\n",
+                                 "NumberSeparator=\x01;"));
+    TProgramOptions o;
+    ReadOptionsFrom(ini, o);
+    EXPECT_TRUE(o.ImprovementSoundMode);
+    EXPECT_EQ(o.ImprovementSoundName, "/gone.wav");
+    EXPECT_EQ(o.NumberSeparator, "");
+}
+
 TEST(Options, WritingKeepsOtherKeysAndAFailedWriteKeepsTheFile) {
     TTempDir dir;
     const std::string file = dir.File("options.ini");
