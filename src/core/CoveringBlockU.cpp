@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ErrorsU.h"
 #include "StringU.h"
 #include "nCkU.h"
 
@@ -69,6 +70,23 @@ std::string RankToText(int32_t rank, int v, int k, const std::string& separator)
     TShortIntArray points(static_cast<size_t>(k));
     if (!BlockFromRank(rank, v, points)) return std::string();
     return BlockToText(points, separator);
+}
+
+TShortIntArray MyNumbersMapping(TShortIntArray numbers, int v) {
+    if (static_cast<int>(numbers.size()) != v) return {};
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+TShortIntArray MapPoints(std::span<const int8_t> points, std::span<const int8_t> mapping) {
+    TShortIntArray mapped(points.begin(), points.end());
+    if (mapping.empty()) return mapped;
+    for (int8_t& p : mapped) {
+        if (p < 1 || p > static_cast<int>(mapping.size()))
+            throw ECorvinaError(FormatText("Point %d has no selected number.", p));
+        p = mapping[static_cast<size_t>(p) - 1];
+    }
+    return mapped;
 }
 
 } // namespace corvina

@@ -46,4 +46,13 @@ std::string BlockToText(std::span<const int8_t> points, const std::string& separ
 // Empty text for a rank outside 0..C(v,k)-1.
 std::string RankToText(int32_t rank, int v, int k, const std::string& separator);
 
+// "My numbers": point p stands for the p-th smallest selected number, but only when
+// exactly v numbers are selected; otherwise the points stand for themselves (an
+// empty mapping).
+TShortIntArray MyNumbersMapping(TShortIntArray numbers, int v);
+
+// The numbers the points stand for under a mapping (the points themselves when it
+// is empty). A point outside the mapping raises ECorvinaError.
+TShortIntArray MapPoints(std::span<const int8_t> points, std::span<const int8_t> mapping);
+
 } // namespace corvina

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CoveringBlockU.h"
 #include "TypesU.h"
 
 namespace corvina {
@@ -54,10 +55,7 @@ struct TMainSettings {
     }
     // Point p stands for the p-th smallest selected number when exactly v numbers are
     // selected; otherwise points are written as they are (empty mapping).
-    TShortIntArray Mapping() const {
-        TShortIntArray numbers = SelectedNumbers();
-        return static_cast<int>(numbers.size()) == v ? numbers : TShortIntArray{};
-    }
+    TShortIntArray Mapping() const { return MyNumbersMapping(SelectedNumbers(), v); }
     // "Select all numbers": the lowest enabled numbers (those up to the ball count),
     // as many as the limit of v selections allows.
     void SelectAll() {

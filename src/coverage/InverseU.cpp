@@ -32,12 +32,7 @@ std::string TInverseClass::CoveringText(const std::vector<int32_t>& bestRanks, i
                                         const TShortIntArray& myNumbers) {
     TBlockParameters params;
     if (!params.SetBlockParameters(v, k)) throw ECorvinaError(SingleBlockCoverFailureText);
-    // Point p stands for the p-th smallest of the user's numbers.
-    TShortIntArray mapping;
-    if (static_cast<int>(myNumbers.size()) == v) {
-        mapping = myNumbers;
-        std::sort(mapping.begin(), mapping.end());
-    }
+    const TShortIntArray mapping = MyNumbersMapping(myNumbers, v);
     TShortIntArray points(k);
     TShortIntArray complement(v - k + 1);
     std::string text;
@@ -45,10 +40,7 @@ std::string TInverseClass::CoveringText(const std::vector<int32_t>& bestRanks, i
         if (!BlockFromRank(*it, v, points))
             throw ECorvinaError(FormatText("Inverse - invalid block rank %d", *it));
         BuildComplement(params, points, complement);
-        TShortIntArray line(complement.begin() + 1, complement.end());
-        if (!mapping.empty())
-            for (int8_t& p : line) p = mapping[p - 1];
-        text += BlockToText(line, " ") + "\r\n";
+        text += BlockToText(MapPoints(std::span(complement).subspan(1), mapping), " ") + "\r\n";
     }
     return text;
 }

@@ -55,14 +55,6 @@ void RankToPoints(int32_t rank, int v, TShortIntArray& points) {
                                        static_cast<int>(points.size())));
 }
 
-// The mapping applies only when exactly v numbers are selected; ascending order.
-TShortIntArray MappingFor(const TShortIntArray& myNumbers, int v) {
-    if (static_cast<int>(myNumbers.size()) != v) return {};
-    TShortIntArray sorted = myNumbers;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
 } // namespace
 
 // ---- Reading ----
@@ -330,20 +322,13 @@ bool TFileAnalyseClass::GetMappedBlock(int i, TShortIntArray& points) const {
 std::string CoveringLine(std::span<const int8_t> points, const std::string& separator,
                          std::span<const int8_t> mapping) {
     if (mapping.empty()) return BlockToText(points, separator);
-    TShortIntArray mapped(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const int p = points[i];
-        if (p < 1 || p > static_cast<int>(mapping.size()))
-            throw ECorvinaError(FormatText("Point %d has no selected number.", p));
-        mapped[i] = mapping[static_cast<size_t>(p) - 1];
-    }
-    return BlockToText(mapped, separator);
+    return BlockToText(MapPoints(points, mapping), separator);
 }
 
 std::string CoveringText(std::span<const int32_t> ranks, int v, int k, const std::string& separator,
                          const TShortIntArray& myNumbers) {
     CheckParameters(v, k);
-    const TShortIntArray mapping = MappingFor(myNumbers, v);
+    const TShortIntArray mapping = MyNumbersMapping(myNumbers, v);
     TShortIntArray points(static_cast<size_t>(k));
     std::string text;
     for (const int32_t rank : ranks) {
@@ -376,7 +361,7 @@ TCoveringFileWriter::TCoveringFileWriter(const std::string& fileName, bool compr
     CheckParameters(v, k);
     if (blockCount < 0) throw ECorvinaError(FormatText("Invalid block count %d.", blockCount));
     Possible = Binomial(v, k);
-    Mapping = MappingFor(myNumbers, v);
+    Mapping = MyNumbersMapping(myNumbers, v);
     Points.assign(static_cast<size_t>(k), 0);
     Out = std::make_unique<TAtomicFileWriter>(fileName);
     if (Compressed) Buffer = CompressedHeaderBytes(v, k, blockCount);
