@@ -51,7 +51,7 @@ double ExpNeg(double x) {
 }
 
 void TAnnealEngineClass::RunLoop() {
-    TScopedFlag active(LoopActive);
+    TScopedFlag active(FLoopActive);
     while (Running && P.Env.RunState() == rsRunning) {
         if (RestartRequested) RestartFromBest();
         if (PendingBlockChange > 0)

@@ -214,7 +214,7 @@ void TAnnealEngineClass::ValidateSettings(bool secondPass) {
 }
 
 void TAnnealEngineClass::StartRun() {
-    if (LoopActive) {
+    if (FLoopActive) {
         // A resume nested in the running loop (pause and optimize handled in one
         // batch of messages): the move procedure on the stack still uses the blocks,
         // so only the settings are read now and the loop restarts from the best
@@ -228,7 +228,7 @@ void TAnnealEngineClass::StartRun() {
         return;
     }
     try {
-        TScopedFlag active(LoopActive);
+        TScopedFlag active(FLoopActive);
         BeginRun(false);
         RunLoop();
     } catch (...) {

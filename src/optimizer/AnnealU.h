@@ -85,9 +85,13 @@ class TAnnealEngineClass {
     TReportTexts Report;
     // A run (its start or its loop) is on the stack: engines, filters and blocks
     // must not be freed now; commands only set flags.
-    bool LoopActive = false;
-    // A clear that arrived while the loop ran; done as soon as the loop has ended.
-    bool ClearPending = false;
+    bool LoopActive() const { return FLoopActive; }
+    // A clear that arrives while the run is on the stack: the run stops, and the
+    // clear follows as soon as it has ended.
+    void ClearAfterRun() {
+        Running = false;
+        ClearPending = true;
+    }
     // Called whenever the best covering's counts change: after an improvement and
     // after every recount. Runs on the loop's thread, between moves, like a command.
     std::function<void()> OnBestChanged;
@@ -170,6 +174,8 @@ class TAnnealEngineClass {
     bool UseCyclic = false;
     TIntArray Ranking;
     TShortIntArray DemandIndices;
+    bool FLoopActive = false;
+    bool ClearPending = false;
 };
 
 } // namespace corvina

@@ -56,11 +56,10 @@ void TEnvironmentClass::SetPriority(int32_t priorityClass) {
 }
 
 void TEnvironmentClass::ClearAll() {
-    if (P.Anneal.LoopActive) {
+    if (P.Anneal.LoopActive()) {
         // A command nested in the running loop: the move procedure on the stack still
         // uses the engines and blocks, so the loop stops first and the clear follows.
-        P.Anneal.Running = false;
-        P.Anneal.ClearPending = true;
+        P.Anneal.ClearAfterRun();
         return;
     }
     P.Anneal.FilteredImport = false;
@@ -77,7 +76,7 @@ bool TEnvironmentClass::Allowed(TRunState oldState, TRunState newState) const {
     // The full construction is left only by its own work, always towards rsCleared;
     // any other state would claim a run or a covering that does not exist.
     if (oldState == rsFullConstruction) return newState == rsCleared;
-    if (P.Anneal.LoopActive) {
+    if (P.Anneal.LoopActive()) {
         // A command nested in the running loop: only what is carried out through
         // flags between moves, or deferred until the loop has ended.
         switch (oldState) {

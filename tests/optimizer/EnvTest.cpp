@@ -86,7 +86,7 @@ TEST(RunStates, ClearingWhileTheLoopRunsWaitsForTheLoop) {
     EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
     EXPECT_EQ(rig.p.Engines.Count(), 0);
-    EXPECT_FALSE(rig.p.Anneal.LoopActive);
+    EXPECT_FALSE(rig.p.Anneal.LoopActive());
     EXPECT_FALSE(rig.host.TimerEnabled(rig.p.Anneal.ReportTimer));
 }
 
@@ -334,7 +334,7 @@ TEST(RunStates, CommandsNestedInTheLoopOnlySetFlags) {
     EXPECT_EQ(rig.p.Env.RunState(), rsCleared);
     EXPECT_EQ(rig.p.Cover.BlockCount(), 0);
     EXPECT_EQ(rig.p.Engines.Count(), 0);
-    EXPECT_FALSE(rig.p.Anneal.LoopActive);
+    EXPECT_FALSE(rig.p.Anneal.LoopActive());
     EXPECT_FALSE(rig.host.TimerEnabled(rig.p.Anneal.ReportTimer));
 
     // Once the loop has ended, Optimize works again.
