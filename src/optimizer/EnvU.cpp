@@ -75,7 +75,8 @@ void TEnvironmentClass::PrepareEngines() {
 bool TEnvironmentClass::Allowed(TRunState oldState, TRunState newState) const {
     // The full construction is left only by its own work, always towards rsCleared;
     // any other state would claim a run or a covering that does not exist.
-    if (oldState == rsFullConstruction) return newState == rsCleared;
+    // A command nested in the construction's own work would free what it still uses.
+    if (oldState == rsFullConstruction) return newState == rsCleared && !P.Anneal.FullConstruction;
     if (P.Anneal.LoopActive()) {
         // A command nested in the running loop: only what is carried out through
         // flags between moves, or deferred until the loop has ended.

@@ -188,6 +188,16 @@ TEST(RunStates, FullConstruction) {
     EXPECT_EQ(first, "01 02 03\r");
     EXPECT_EQ(last, "05 06 07\r");
 
+    // A Clear handled while the construction is written waits for the work to end.
+    TRig nested(7, 3, 2, 2, 5);
+    nested.host.SaveAnswers.push_back({true, dir.Str() + "/nested.txt", 1});
+    int refused = 0;
+    nested.host.OnProcess = [&](long) { refused += !nested.p.Env.SetRunState(rsCleared); };
+    nested.p.Env.SetRunState(rsFullConstruction);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(nested.p.Env.RunState(), rsCleared);
+    EXPECT_TRUE(std::filesystem::exists(dir.Str() + "/nested.txt"));
+
     // k above v: nothing is saved and the state is rsCleared again.
     TRig bad(5, 7, 2, 2, 5);
     bad.p.Env.SetRunState(rsFullConstruction);
