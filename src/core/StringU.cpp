@@ -40,17 +40,14 @@ class TNumberLocaleScope {
     locale_t Previous;
 };
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+} // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
 }
-
-} // namespace
 
 std::string FormatText(const char* format, ...) {
     const TNumberLocaleScope numbers;

@@ -27,6 +27,8 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 bool TryStrToFloat(std::string_view text, double& value);
 
 std::string Trim(std::string_view text);
+// Without the spaces and tabs at both ends (the blanks of INI lines and numbers).
+std::string_view TrimBlanks(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 std::string SanitizeFileName(const std::string& name);
