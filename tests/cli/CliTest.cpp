@@ -488,8 +488,10 @@ TEST(CliOptimize, StartsFromSavedCovering) {
     std::string partialText;
     for (int64_t r = 0; r < 53; ++r) {
         const auto block = Unrank(r, 10, 5);
-        for (size_t i = 0; i < block.size(); ++i)
-            partialText += (i ? "," : "") + std::to_string(block[i] + 10);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i) partialText += ',';
+            partialText += std::to_string(block[i] + 10);
+        }
         partialText += "\n";
     }
     WriteAll(in / "partial.txt", partialText);
