@@ -23,10 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> OptimizeValued = {
-    "v",     "k",      "t",         "m",         "b",        "lbase",
-    "lrate", "search", "criteria",  "expand",    "tension",  "memory",
-    "seed",  "time",   "start",     "out",       "format",   "bias-scale",
-    "add-t", "add-m",  "add-lbase", "add-lrate", "priority", "add-priority"};
+    "v",        "k",      "t",         "m",         "b",        "lbase",
+    "lrate",    "search", "criteria",  "expand",    "tension",  "memory",
+    "seed",     "time",   "start",     "out",       "format",   "bias-scale",
+    "add-t",    "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
+    "auto-save"};
 const std::set<std::string> OptimizeSwitches = {
     "full-cyclic", "auto-reduce", "descend", "quiet", "no-special-speedup", "build-speedup"};
 
@@ -160,6 +161,18 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         }
     } else if (out.Compressed) {
         throw EUsage("--format cvc needs --out");
+    }
+
+    if (args.Has("auto-save")) {
+        // Every improvement is saved to this folder within about ten seconds, and
+        // on a pause, as with the desktop program's auto-save.
+        const std::string folder = args.Text("auto-save");
+        std::error_code ec;
+        if (folder.empty() || !fs::is_directory(folder, ec))
+            throw EUsage("the folder '" + folder + "' does not exist");
+        p.Options.ImprovementAutoSaveMode = true;
+        p.Options.ImprovementAutoSaveDir = folder;
+        host.AssumeYes = true; // the flag is the answer to the auto-save question
     }
 
     std::string check;

@@ -42,6 +42,8 @@ commands:
       --out FILE|FOLDER  where to save the best covering (a folder gets a proposed name);
                          without it the covering is written to standard output
       --format txt|cvc   file format (default: from the file name, else txt)
+      --auto-save FOLDER save every improvement of the best covering to FOLDER within
+                         about 10 s (one file, replaced as the covering improves)
       --auto-reduce      remove blocks while the coverage stays at the L rate
       --descend          on every complete covering, save it and remove one block
       --quiet            no progress lines (the summary at the end remains)

@@ -469,6 +469,23 @@ TEST(CliOptimize, DesignsAboveFortyNinePoints) {
     ExpectCovering(ParseText(r.Out), {60, 6, 1, 1, 1, 12}, "stdout");
 }
 
+// --auto-save keeps the best covering in its folder under the proposed name; the
+// pause at the end saves it, so the file holds the same blocks as --out.
+TEST(CliOptimize, AutoSaveWritesTheBestCoveringToItsFolder) {
+    TTempDir dir;
+    const fs::path saves = dir.Sub("saves"), out = dir.Sub("out");
+    const TRun r = RunCli(Args("optimize --v 10 --k 5 --t 4 --m 4 --b 53 --seed 4711 --expand -999 "
+                               "--time 60 --quiet",
+                               {"--auto-save", saves.string(), "--out", (out / "c.txt").string()}),
+                          dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+    EXPECT_NE(r.Err.find("auto-save"), std::string::npos) << r.Err;
+    ASSERT_EQ(FolderContent(saves), std::vector<std::string>{"V05100404-53.txt"});
+    const TCovering saved = ReadCovering(saves / "V05100404-53.txt");
+    ExpectCovering(saved, {10, 5, 4, 4, 1, 53}, "auto-save");
+    EXPECT_EQ(Sorted(saved.Blocks), Sorted(ReadCovering(out / "c.txt").Blocks));
+}
+
 // A run continues from the blocks of a saved covering and keeps their count; a covering
 // that is already complete comes back unchanged.
 TEST(CliOptimize, StartsFromSavedCovering) {
@@ -481,8 +498,10 @@ TEST(CliOptimize, StartsFromSavedCovering) {
     std::string partialText;
     for (int64_t r = 0; r < 53; ++r) {
         const auto block = Unrank(r, 10, 5);
-        for (size_t i = 0; i < block.size(); ++i)
-            partialText += (i ? "," : "") + std::to_string(block[i] + 10);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i) partialText += ',';
+            partialText += std::to_string(block[i] + 10);
+        }
         partialText += "\n";
     }
     WriteAll(in / "partial.txt", partialText);
@@ -646,6 +665,7 @@ TEST(CliBadInput, FlagsAreRefusedWithoutWritingAnything) {
          }(),
          "--out needs a file or a folder"},
         {with("out", "{out}/missing/"), "does not exist"},
+        {with("auto-save", "{out}/missing"), "does not exist"},
         {with("start", "{in}/missing.txt"), "does not exist"},
         {with("t", "6"), "Invalid parameters or too large to handle..."},
         {with("m", "3"), "Invalid parameters or too large to handle..."},
