@@ -33,6 +33,8 @@ int RatesCommand(const std::vector<std::string>& argv) {
     });
     worker.Start();
     worker.Wait();
+    // A table cut short by a failure would read as complete: print none.
+    if (worker.Failed()) throw ECorvinaError("The coverage rates could not be computed.");
     std::fputs(CoverRatesClipboardText(rows).c_str(), stdout);
     return 0;
 }

@@ -570,6 +570,21 @@ TEST(CliInfo, PrintsSummaryOrRefusesInvalidParameters) {
     }
 }
 
+// The worker thread's table reaches standard output: in the Fano plane every pair and
+// every triple meets a line in two points, and the 7 complements of lines are the
+// 4-sets that hold no line.
+TEST(CliRates, PrintsTheTableOfTheWorker) {
+    TTempDir dir;
+    const TRun r =
+        RunCli({"rates", DataFile("fano_7_3_2_2.txt").string(), "--mfrom", "2", "--mto", "4"},
+               dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+    for (const char* row : {"  2  2          21          21  100.00000%           0    0.00000%",
+                            "  2  4          35          35  100.00000%           0    0.00000%",
+                            "  3  4          35          28   80.00000%           7   20.00000%"})
+        EXPECT_NE(r.Out.find(row), std::string::npos) << row << "\n" << r.Out;
+}
+
 // The .cvc holds the file's own numbers as points; back as text the blocks are the
 // same, separators and leading zeros aside.
 TEST(CliConvert, TextToCvcAndBackKeepsTheBlocks) {
