@@ -23,13 +23,39 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> OptimizeValued = {
-    "v",        "k",      "t",         "m",         "b",        "lbase",
-    "lrate",    "search", "criteria",  "expand",    "tension",  "memory",
-    "seed",     "time",   "start",     "out",       "format",   "bias-scale",
-    "add-t",    "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
-    "auto-save"};
+    "v",         "k",      "t",         "m",         "b",        "lbase",
+    "lrate",     "search", "criteria",  "expand",    "tension",  "memory",
+    "seed",      "time",   "start",     "out",       "format",   "bias-scale",
+    "add-t",     "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
+    "auto-save", "balls",  "numbers"};
 const std::set<std::string> OptimizeSwitches = {
     "full-cyclic", "auto-reduce", "descend", "quiet", "no-special-speedup", "build-speedup"};
+
+// "My numbers": --balls sets how many numbers the lottery has, --numbers which of
+// them the points 1..v stand for (the first v distinct ones, in the order given).
+// Without --numbers a start file's numbers stay; otherwise the points are 1..v,
+// also beyond 49.
+void SetMyNumbers(const TArgs& args, TMainSettings& s) {
+    const int balls = static_cast<int>(args.Int("balls", std::max(s.Balls, s.v), 1, 99));
+    if (balls < s.v)
+        throw EUsage(FormatText("--balls %d is fewer than the %d points of --v", balls, s.v));
+    s.Balls = balls;
+    if (!args.Has("numbers")) return;
+    TShortIntArray list(100);
+    const int n = ParseNumbers(args.Text("numbers"), list, balls);
+    std::vector<bool> selected(101, false);
+    int count = 0;
+    for (int i = 0; i < n && count < s.v; ++i) {
+        const int number = list[i];
+        if (number < 1) throw EUsage("--numbers holds 0; the numbers start at 1");
+        if (!selected[number]) ++count;
+        selected[number] = true;
+    }
+    if (count < s.v)
+        throw EUsage(
+            FormatText("--numbers gives %d different numbers; --v %d needs %d", count, s.v, s.v));
+    s.Selected = std::move(selected);
+}
 
 // True when every coverage requirement holds at its rate in the best covering.
 bool RequirementMet(const TProgram& p) {
@@ -114,8 +140,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         s.b = static_cast<int>(args.Int("b", s.b, 1, 999999));
     }
     if (!args.Has("t") || !args.Has("m")) throw EUsage("--t and --m are required");
-    // Without a start file the points are the numbers 1..v, also beyond 49.
-    s.Balls = std::max(s.Balls, s.v);
+    SetMyNumbers(args, s);
     s.t = static_cast<int>(args.Int("t", s.t, 1, 11));
     s.m = static_cast<int>(args.Int("m", s.m, 1, 12));
     s.LBase = static_cast<int>(args.Int("lbase", s.LBase, 1, 99));

@@ -39,6 +39,9 @@ commands:
       --seed N           random seed (1..2147483646); the same seed repeats a run
       --time SECONDS     stop after this long (default: until the requirement is met)
       --start FILE       start from a covering file (.txt or .cvc) instead of random blocks
+      --balls N          how many numbers the lottery has (default 49, at least v)
+      --numbers LIST     "My numbers": the v lottery numbers the points 1..v stand for,
+                         e.g. 3,7,12,...; files are written with them (default 1..v)
       --out FILE|FOLDER  where to save the best covering (a folder gets a proposed name);
                          without it the covering is written to standard output
       --format txt|cvc   file format (default: from the file name, else txt)

@@ -486,6 +486,27 @@ TEST(CliOptimize, AutoSaveWritesTheBestCoveringToItsFolder) {
     EXPECT_EQ(Sorted(saved.Blocks), Sorted(ReadCovering(out / "c.txt").Blocks));
 }
 
+// "My numbers": the covering is written with the chosen numbers; read back as points
+// (the p-th smallest number is point p) it is a complete covering.
+TEST(CliOptimize, MyNumbersAreWrittenForThePoints) {
+    TTempDir dir;
+    const TRun r = RunCli(Args("optimize --v 7 --k 3 --t 2 --m 2 --b 7 --seed 2 --time 60 --quiet "
+                               "--balls 59 --numbers 59,5,12,33,41,20,8,9"),
+                          dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+    const std::vector<int> numbers{5, 8, 12, 20, 33, 41, 59}; // the first 7, ascending
+    TCovering c = ParseText(r.Out);
+    c.V = 0;
+    for (auto& block : c.Blocks)
+        for (auto& n : block) {
+            const auto it = std::find(numbers.begin(), numbers.end(), n);
+            ASSERT_NE(it, numbers.end()) << n;
+            n = static_cast<int>(it - numbers.begin()) + 1;
+            c.V = std::max(c.V, n);
+        }
+    ExpectCovering(c, {7, 3, 2, 2, 1, 7}, "stdout");
+}
+
 // A run continues from the blocks of a saved covering and keeps their count; a covering
 // that is already complete comes back unchanged.
 TEST(CliOptimize, StartsFromSavedCovering) {
@@ -673,6 +694,10 @@ TEST(CliBadInput, FlagsAreRefusedWithoutWritingAnything) {
         {Args(base, {"stray"}), "stray"},
         {with("out", "{out}/missing/c.txt"), "does not exist"},
         {with("out", ""), "--out needs a file or a folder"},
+        {with("balls", "9"), "--balls 9 is fewer than the 10 points of --v"},
+        {with("numbers", "1,2,3,3,4"), "--numbers gives 4 different numbers; --v 10 needs 10"},
+        {with("numbers", "0,1,2,3,4,5,6,7,8,9"), "--numbers holds 0"},
+        {with("numbers", "1,2,3,4,5,6,7,8,9,50"), "Found a number (50) bigger than 49."},
         {[&] {
              std::vector<std::string> args = without("out");
              args.push_back("--out=");
