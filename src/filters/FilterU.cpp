@@ -23,6 +23,28 @@ bool Allows(const TBooleanArray& allowed, int value) {
     return value >= 0 && static_cast<size_t>(value) < allowed.size() && allowed[value];
 }
 
+// A block's numbers on the stack: the search judges two blocks per filter and move,
+// and blocks hold at most MaxBlockSize points (longer ones take the heap).
+class TMappedBlock {
+  public:
+    TMappedBlock(std::span<const int8_t> points, std::span<const int8_t> mapping) {
+        if (points.size() <= Buffer.size()) {
+            Size = points.size();
+            MapPointsInto(points, mapping, std::span(Buffer.data(), Size));
+        } else {
+            Heap = MapPoints(points, mapping);
+        }
+    }
+    operator std::span<const int8_t>() const {
+        return Heap.empty() ? std::span<const int8_t>(Buffer.data(), Size) : Heap;
+    }
+
+  private:
+    std::array<int8_t, MaxBlockSize> Buffer{};
+    size_t Size = 0;
+    TShortIntArray Heap;
+};
+
 } // namespace
 
 TArrayOfShortIntArray MakeConsecutivePatterns(int k) {
@@ -90,10 +112,6 @@ TFilterClass& TFilterUnit::CreateFilter(const TFilterParams& params) {
     return f;
 }
 
-TShortIntArray TFilterUnit::Map(std::span<const int8_t> points) const {
-    return MapPoints(points, MyNumbersMap);
-}
-
 int TFilterUnit::ConsecutiveIndex(std::span<const int8_t> mapped) const {
     std::array<int8_t, MaxPatternSize> runs{};
     int count = 0;
@@ -157,12 +175,12 @@ bool TFilterUnit::PassesMapped(const TFilterClass& filter, std::span<const int8_
 }
 
 bool TFilterUnit::Passes(const TFilterClass& filter, std::span<const int8_t> points) const {
-    return PassesMapped(filter, Map(points));
+    return PassesMapped(filter, TMappedBlock(points, MyNumbersMap));
 }
 
 bool TFilterUnit::PassesGuideFilters(std::span<const int8_t> points) const {
     if (GuideFilters.empty()) return true;
-    const TShortIntArray mapped = Map(points);
+    const TMappedBlock mapped(points, MyNumbersMap);
     for (const TFilterClass* f : GuideFilters)
         if (!PassesMapped(*f, mapped)) return false;
     return true;
@@ -177,21 +195,23 @@ bool TFilterUnit::PassesAllNormal(std::span<const int8_t> mapped) const {
 void TFilterUnit::RecountAll() {
     int32_t count = 0;
     for (int pos = 1; pos <= BlockCount(); ++pos)
-        if (PassesAllNormal(Map(Cover->Block(pos)->Points))) ++count;
+        if (PassesAllNormal(TMappedBlock(Cover->Block(pos)->Points, MyNumbersMap))) ++count;
     CurrentPassAll = TrialPassAll = BestPassAll = count;
 }
 
 void TFilterUnit::CountFilter(TFilterClass& filter) {
     int32_t count = 0;
     for (int pos = 1; pos <= BlockCount(); ++pos)
-        if (PassesMapped(filter, Map(Cover->Block(pos)->Points))) ++count;
+        if (PassesMapped(filter, TMappedBlock(Cover->Block(pos)->Points, MyNumbersMap))) ++count;
     filter.CurrentCount = filter.TrialCount = filter.BestCount = count;
 }
 
 int TFilterUnit::EvaluateReplacement(int j, std::span<const int8_t> newPoints) {
     const TCoveringBlock* oldBlock = Cover ? Cover->Block(j) : nullptr;
-    const TShortIntArray oldMapped = oldBlock ? Map(oldBlock->Points) : TShortIntArray{};
-    const TShortIntArray newMapped = Map(newPoints);
+    const TMappedBlock oldMapped(oldBlock ? std::span<const int8_t>(oldBlock->Points)
+                                          : std::span<const int8_t>(),
+                                 MyNumbersMap);
+    const TMappedBlock newMapped(newPoints, MyNumbersMap);
     bool oldAll = oldBlock != nullptr, newAll = true;
     for (TFilterClass* f : NormalFilters) {
         if (f->CurrentCount < 0) CountFilter(*f);

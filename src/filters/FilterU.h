@@ -131,7 +131,6 @@ class TFilterUnit {
     int32_t BestPassAll = 0;
 
   private:
-    TShortIntArray Map(std::span<const int8_t> points) const;
     bool PassesMapped(const TFilterClass& filter, std::span<const int8_t> mapped) const;
     bool PassesAllNormal(std::span<const int8_t> mapped) const;
     int ConsecutiveIndex(std::span<const int8_t> mapped) const;

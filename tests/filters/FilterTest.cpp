@@ -434,3 +434,25 @@ TEST(FilterCounts, StayExactUnderRandomMoves) {
     EXPECT_GT(improved, 0);
     EXPECT_EQ(unit.Normals().size(), 4u);
 }
+
+TEST(FilterKinds, PointsStandForThemselvesWithoutACompleteSelection) {
+    const TShortIntArray few{10, 20, 30};
+    const TShortIntArray unsorted{40, 10, 30, 20, 50, 60, 70};
+    TFilterUnit unit;
+    for (const TShortIntArray* numbers : {static_cast<const TShortIntArray*>(nullptr), &few}) {
+        unit.InitFilters(7, 6, numbers, false);
+        EXPECT_TRUE(unit.NumbersMap().empty());
+        const TFilterClass& f =
+            unit.CreateFilter(Params(fkSum, AllowedRange(SumAllowedLength, 21, 21)));
+        EXPECT_TRUE(unit.Passes(f, TShortIntArray{1, 2, 3, 4, 5, 6}));
+    }
+    unit.InitFilters(7, 6, &unsorted, false); // the map is ascending
+    TFilterParams first = Params(fkPosition, AllowedRange(71, 10, 10));
+    first.Pos1 = 1;
+    const TFilterClass& f = unit.CreateFilter(first);
+    EXPECT_TRUE(unit.Passes(f, TShortIntArray{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ErrorOf([&] {
+                  unit.Passes(f, TShortIntArray{1, 2, 3, 4, 5, 8});
+              }),
+              "Point 8 has no selected number.");
+}
