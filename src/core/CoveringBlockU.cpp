@@ -79,14 +79,23 @@ TShortIntArray MyNumbersMapping(TShortIntArray numbers, int v) {
 }
 
 TShortIntArray MapPoints(std::span<const int8_t> points, std::span<const int8_t> mapping) {
-    TShortIntArray mapped(points.begin(), points.end());
-    if (mapping.empty()) return mapped;
-    for (int8_t& p : mapped) {
+    TShortIntArray mapped(points.size());
+    MapPointsInto(points, mapping, mapped);
+    return mapped;
+}
+
+void MapPointsInto(std::span<const int8_t> points, std::span<const int8_t> mapping,
+                   std::span<int8_t> mapped) {
+    for (size_t i = 0; i < std::min(points.size(), mapped.size()); ++i) {
+        const int8_t p = points[i];
+        if (mapping.empty()) {
+            mapped[i] = p;
+            continue;
+        }
         if (p < 1 || p > static_cast<int>(mapping.size()))
             throw ECorvinaError(FormatText("Point %d has no selected number.", p));
-        p = mapping[static_cast<size_t>(p) - 1];
+        mapped[i] = mapping[static_cast<size_t>(p) - 1];
     }
-    return mapped;
 }
 
 } // namespace corvina

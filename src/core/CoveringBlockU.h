@@ -54,5 +54,9 @@ TShortIntArray MyNumbersMapping(TShortIntArray numbers, int v);
 // The numbers the points stand for under a mapping (the points themselves when it
 // is empty). A point outside the mapping raises ECorvinaError.
 TShortIntArray MapPoints(std::span<const int8_t> points, std::span<const int8_t> mapping);
+// The same into `mapped` (as many elements as `points`; only the common length is
+// mapped), for the hot loops that judge blocks by their numbers without allocating.
+void MapPointsInto(std::span<const int8_t> points, std::span<const int8_t> mapping,
+                   std::span<int8_t> mapped);
 
 } // namespace corvina
