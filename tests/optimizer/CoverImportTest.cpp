@@ -118,6 +118,11 @@ TEST(CoverImport, DuplicatesAreAskedAboutOnce) {
 TEST(CoverImport, ImportWithoutValidTestChangesNothing) {
     TImportRig r;
     r.model.SetUp(SourceClipboard);
+    // The clipboard import has no file row; Test waits for text on the clipboard.
+    EXPECT_EQ(r.model.Title, "Import covering from clipboard");
+    EXPECT_FALSE(r.model.FileRowVisible);
+    EXPECT_FALSE(r.model.TestAvailable(false));
+    EXPECT_TRUE(r.model.TestAvailable(true));
     EXPECT_FALSE(r.model.Test(std::nullopt));
     EXPECT_FALSE(r.model.ImportEnabled);
     r.host.Boxes.clear();
