@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace corvina {
+class TCoverImportModel;
+}
+
 namespace corvina::cli {
 
 int OptimizeCommand(const std::vector<std::string>& args);
@@ -11,6 +15,7 @@ int InfoCommand(const std::vector<std::string>& args);
 int RatesCommand(const std::vector<std::string>& args);
 int HitsCommand(const std::vector<std::string>& args);
 int ConvertCommand(const std::vector<std::string>& args);
+int ImportCommand(const std::vector<std::string>& args);
 
 // A covering read from a file, as the import reads it.
 struct TLoadedCovering {
@@ -24,5 +29,10 @@ struct TLoadedCovering {
 TLoadedCovering LoadCovering(const std::string& path, int v);
 
 bool IsCompressedName(const std::string& path);
+
+// The import's Test of a covering file (.cvc by its extension): on success the model
+// proposes v, k, t, m and b. Raises EUsage when the file is missing or not a
+// covering.
+void TestCoveringFile(TCoverImportModel& model, const std::string& path);
 
 } // namespace corvina::cli

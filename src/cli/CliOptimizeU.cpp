@@ -14,6 +14,7 @@
 #include "coverage/SingleBlockCoverU.h"
 #include "files/FileAnalyseU.h"
 #include "files/FileIOU.h"
+#include "optimizer/CoverImportU.h"
 #include "optimizer/ProgramU.h"
 
 namespace corvina::cli {
@@ -27,7 +28,7 @@ const std::set<std::string> OptimizeValued = {
     "lrate",     "search", "criteria",  "expand",    "tension",  "memory",
     "seed",      "time",   "start",     "out",       "format",   "bias-scale",
     "add-t",     "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
-    "auto-save", "balls",  "numbers"};
+    "auto-save", "balls",  "numbers",   "mother"};
 const std::set<std::string> OptimizeSwitches = {
     "full-cyclic", "auto-reduce", "descend", "quiet", "no-special-speedup", "build-speedup"};
 
@@ -123,7 +124,22 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     TFilterSettings& f = p.FilterSettings;
 
     std::optional<TLoadedCovering> start;
-    if (args.Has("start")) {
+    // A mother covering: its points are renumbered as the import does, and the
+    // search draws blocks only from it.
+    TCoverImportModel mother(p);
+    if (args.Has("mother")) {
+        if (args.Has("start")) throw EUsage("--mother and --start exclude each other");
+        TestCoveringFile(mother, args.Text("mother"));
+        s.v = mother.V;
+        s.k = mother.Analysis.BlockSize;
+        s.b = static_cast<int>(args.Int("b", mother.Analysis.LineCount(), 1, 999999));
+        if (args.Has("v") && args.Int("v", 0, 2, 99) != s.v)
+            throw EUsage(FormatText("--v %d differs from the %d points of the mother covering",
+                                    static_cast<int>(args.Int("v", 0, 2, 99)), s.v));
+        if (args.Has("k") && args.Int("k", 0, 2, 12) != s.k)
+            throw EUsage(FormatText("--k %d differs from the block size %d of the mother covering",
+                                    static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
+    } else if (args.Has("start")) {
         start = LoadCovering(args.Text("start"), static_cast<int>(args.Int("v", 0, 2, 99)));
         s.v = start->v;
         s.k = start->k;
@@ -278,6 +294,29 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
                 seconds)
             pause();
     };
+    if (args.Has("mother")) {
+        // The questions of the import, answered by the flags: the mother covering
+        // itself is the start, or with --b N that many blocks drawn from it; an
+        // existing covering is not imported and the auto-save folder stays.
+        const bool drawn = args.Has("b");
+        host.Answer = [drawn](const std::string& question) {
+            return question == MotherAsInitialQuestion && !drawn;
+        };
+        host.Input = [&s](const std::string&, std::string& value) {
+            value = std::to_string(s.b);
+            return true;
+        };
+        const std::vector<bool> chosen = s.Selected;
+        mother.SetT(s.t);
+        mother.SetM(s.m);
+        mother.SetMother(true);
+        if (!mother.ImportEnabled) throw EUsage(mother.ValidText);
+        if (!mother.Import()) return 2;
+        host.Answer = nullptr;
+        host.Input = nullptr;
+        // --numbers overrides the numbers of the file.
+        if (args.Has("numbers")) s.Selected = chosen;
+    }
     if (start) {
         p.Cover.SetBlockParameters(s.v, s.k);
         for (int32_t r : start->Ranks) p.Cover.AddBlock(r);

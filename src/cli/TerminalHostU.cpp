@@ -90,6 +90,7 @@ bool TTerminalHost::WarningBox(const std::string& text) {
 }
 
 bool TTerminalHost::ConfirmBox(const std::string& text) {
+    if (Answer) return Answer(text);
     EndStatusLine();
     std::fprintf(stderr, "%s\n", PlainLines(text).c_str());
     return AssumeYes;
@@ -105,8 +106,8 @@ void TTerminalHost::ErrorBox(const std::string& text) {
     std::fprintf(stderr, "error: %s\n", PlainLines(text).c_str());
 }
 
-bool TTerminalHost::InputBox(const std::string&, const std::string&, std::string&) {
-    return false;
+bool TTerminalHost::InputBox(const std::string&, const std::string& prompt, std::string& value) {
+    return Input && Input(prompt, value);
 }
 
 bool TTerminalHost::SaveDialog(const std::string&, const std::string&, bool, std::string&, int&) {

@@ -22,6 +22,10 @@ class TTerminalHost : public THost {
     std::function<void()> OnInterrupt;
     bool Quiet = false;
     bool AssumeYes = true; // answers to confirmations without a person at the terminal
+    // Answers chosen by the command's flags, by question (the import's questions);
+    // when set they replace AssumeYes and the cancelled input box.
+    std::function<bool(const std::string& question)> Answer;
+    std::function<bool(const std::string& prompt, std::string& value)> Input;
 
     void ProcessMessages() override {
         // The loop calls this after every candidate; a clock read every 32 calls keeps

@@ -39,6 +39,10 @@ commands:
       --seed N           random seed (1..2147483646); the same seed repeats a run
       --time SECONDS     stop after this long (default: until the requirement is met)
       --start FILE       start from a covering file (.txt or .cvc) instead of random blocks
+      --mother FILE      a "mother" covering (.txt or .cvc): the search uses only its blocks.
+                         v and k come from it (its numbers are renumbered to 1..v and
+                         become "My numbers"); the start is the mother covering itself,
+                         or with --b N, N blocks drawn at random from it (by --seed)
       --balls N          how many numbers the lottery has (default 49, at least v)
       --numbers LIST     "My numbers": the v lottery numbers the points 1..v stand for,
                          e.g. 3,7,12,...; files are written with them (default 1..v)
@@ -53,6 +57,10 @@ commands:
     Progress goes to standard error about once a second; Ctrl-C pauses and saves.
     Exit status: 0 requirement met, 1 not met (the best covering is still saved),
     2 bad input (nothing written).
+  import --test FILE
+             read and check a covering (.txt or .cvc) as the import does: prints the
+             proposed v, k, t, m and b, the numbers used and the parameter check;
+             exit status 0 check passed, 1 check failed, 2 not a covering
   info       --v --k --t --m [--lbase] [--lrate] [--b]
              one-block coverage, theoretical minimum and the inverse covering
   rates FILE [--l L] [--tmin T] [--mfrom A] [--mto B]
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
         if (command == "rates") return RatesCommand(args);
         if (command == "hits") return HitsCommand(args);
         if (command == "convert") return ConvertCommand(args);
+        if (command == "import") return ImportCommand(args);
         throw EUsage("unknown command '" + command + "' (see corvina-cli --help)");
     } catch (const EUsage& e) {
         std::fprintf(stderr, "corvina-cli: %s\n", e.what());

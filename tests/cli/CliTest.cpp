@@ -572,6 +572,64 @@ TEST(CliOptimize, StartsFromSavedCovering) {
     }
 }
 
+// A mother covering limits the search to its blocks: the triples of 1..8 whose point
+// sum is even (half of all), written as the numbers 2p + 1. Every block written must
+// be one of them; without --b the mother covering itself is the start.
+TEST(CliOptimize, MotherCoveringLimitsTheBlocks) {
+    TTempDir dir;
+    const fs::path in = dir.Sub("in");
+    std::string motherText;
+    std::vector<std::vector<int>> mother;
+    for (int a = 1; a <= 8; ++a)
+        for (int b = a + 1; b <= 8; ++b)
+            for (int c = b + 1; c <= 8; ++c)
+                if ((a + b + c) % 2 == 0) {
+                    mother.push_back({a, b, c});
+                    motherText += std::to_string(2 * a + 1) + " " + std::to_string(2 * b + 1) +
+                                  " " + std::to_string(2 * c + 1) + "\n";
+                }
+    WriteAll(in / "mother.txt", motherText);
+    const std::string motherFile = (in / "mother.txt").string();
+    const auto toPoints = [](TCovering c) {
+        c.V = 0;
+        for (auto& block : c.Blocks)
+            for (int& n : block) {
+                EXPECT_EQ(n % 2, 1) << n;
+                n = (n - 1) / 2;
+                c.V = std::max(c.V, n);
+            }
+        return c;
+    };
+
+    const TRun test = RunCli({"import", "--test", motherFile}, dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(test.Exited && test.Status == 0) << test;
+    EXPECT_EQ(test.Out.substr(0, test.Out.find('\n')), "v=8 k=3 t=1 m=1 b=28");
+    EXPECT_NE(test.Out.find("numbers 3,5,7,9,11,13,15,17\n1-Block cover: "), std::string::npos)
+        << test.Out;
+
+    for (int b : {12, 0}) {
+        SCOPED_TRACE(b);
+        std::vector<std::string> more = {"--mother", motherFile};
+        if (b) more.insert(more.end(), {"--b", std::to_string(b)});
+        const TRun r = RunCli(Args("optimize --t 2 --m 2 --seed 5 --time 60 --quiet", more),
+                              dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+        const TCovering got = toPoints(ParseText(r.Out));
+        for (const auto& block : got.Blocks)
+            EXPECT_NE(std::find(mother.begin(), mother.end(), block), mother.end())
+                << block[0] << " " << block[1] << " " << block[2];
+        if (b) {
+            ExpectCovering(got, {8, 3, 2, 2, 1, b}, "stdout");
+        } else {
+            EXPECT_EQ(Sorted(got.Blocks), mother);
+        }
+    }
+    const TRun both =
+        RunCli(Args("optimize --t 2 --m 2", {"--mother", motherFile, "--start", motherFile}),
+               dir.Path, dir.Sub("io"));
+    EXPECT_TRUE(both.Exited && both.Status == 2) << both;
+}
+
 TEST(CliInfo, PrintsSummaryOrRefusesInvalidParameters) {
     TTempDir dir;
     TRun r = RunCli(Args("info --v 49 --k 6 --t 3 --m 6"), dir.Path, dir.Sub("io"));
