@@ -268,24 +268,24 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     // Building whole speedup tables can take minutes: show how far it is, and stop
     // building (the rest is built on use) at the time limit or on Ctrl-C.
     auto lastShown = std::chrono::steady_clock::now();
-    p.Anneal.OnSpeedupBuild = [&](int64_t done, int64_t total) {
+    // At most one progress line a second, for either kind of preparation.
+    auto showProgress = [&](const char* what, int64_t done, int64_t total, const char* unit) {
         const auto now = std::chrono::steady_clock::now();
-        if (!host.Quiet && now - lastShown >= std::chrono::seconds(1)) {
-            lastShown = now;
-            std::fprintf(stderr, "building the speedup table: %lld of %lld lists\n",
-                         static_cast<long long>(done), static_cast<long long>(total));
-        }
+        if (host.Quiet || now - lastShown < std::chrono::seconds(1)) return;
+        lastShown = now;
+        std::fprintf(stderr, "%s: %lld of %lld %s\n", what, static_cast<long long>(done),
+                     static_cast<long long>(total), unit);
+    };
+    p.Anneal.OnSpeedupBuild = [&](int64_t done, int64_t total) {
+        showProgress("building the speedup table", done, total, "lists");
         const bool late =
-            seconds > 0 && std::chrono::duration<double>(now - begin).count() >= seconds;
+            seconds > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
+                seconds;
         return !late && !TTerminalHost::InterruptPending();
     };
     p.Anneal.OnPreparation = [&](int64_t done, int64_t total) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!host.Quiet && now - lastShown >= std::chrono::seconds(1)) {
-            lastShown = now;
-            std::fprintf(stderr, "preparing the run: %lld of %lld blocks counted\n",
-                         static_cast<long long>(done), static_cast<long long>(total));
-        }
+        showProgress("preparing the run", done, total, "blocks counted");
         return !TTerminalHost::InterruptPending();
     };
     host.OnIdle = [&] {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ErrorTextU.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -13,17 +15,9 @@
 #include "coverage/HitsDisplayU.h"
 
 using namespace corvina;
+using corvina::testutil::ErrorOf;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ECorvinaError& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 std::vector<std::string> Row(const THitsDisplayClass& hits, int row) {
     std::vector<std::string> cells;

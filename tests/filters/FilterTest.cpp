@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ErrorTextU.h"
+
 #include <random>
 
 #include "core/CoverU.h"
@@ -9,6 +11,7 @@
 #include "filters/FilterU.h"
 
 using namespace corvina;
+using corvina::testutil::ErrorOf;
 using namespace corvina::testing;
 
 namespace {
@@ -25,15 +28,6 @@ TFilterParams Params(uint8_t kind, TBooleanArray allowed, bool guide = false) {
     p.Allowed = std::move(allowed);
     p.Guide = guide;
     return p;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ECorvinaError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 int32_t RankOf(const TShortIntArray& points) {
