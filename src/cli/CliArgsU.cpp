@@ -1,5 +1,7 @@
 #include "CliArgsU.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,35 +12,60 @@ namespace corvina::cli {
 
 TArgs::TArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
              const std::set<std::string>& switches) {
+    // CLI11 splits the words; the typed reads below keep the program's own messages
+    // and ranges, which the tests and scripts rely on.
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras(false);
+    app.positionals_at_end(false);
+    std::map<std::string, std::string> given;
+    std::map<std::string, CLI::Option*> options;
+    std::map<std::string, CLI::Option*> flags;
+    for (const std::string& name : valued)
+        options[name] = app.add_option("--" + name, given[name])
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    for (const std::string& name : switches)
+        flags[name] =
+            app.add_flag("--" + name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("positional", Positional);
+
+    // "--name=value" is split here so that an empty value stays a value.
+    std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
-            if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9'))
-                throw EUsage("unknown option '" + a + "'");
-            Positional.push_back(a);
-            continue;
-        }
-        std::string name = a.substr(2), value;
-        const size_t eq = name.find('=');
-        const bool inlineValue = eq != std::string::npos;
-        if (inlineValue) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        if (switches.count(name)) {
-            if (inlineValue) throw EUsage("option '--" + name + "' takes no value");
-            Switches.insert(name);
-        } else if (valued.count(name)) {
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) throw EUsage("option '--" + name + "' needs a value");
-                value = args[++i];
+        // Single-dash words are options only when they are not numbers: "-5" is a value.
+        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && !(a[1] >= '0' && a[1] <= '9'))
+            throw EUsage("unknown option '" + a + "'");
+        if (a.compare(0, 2, "--") == 0 && a.size() > 2) {
+            const std::string name = a.substr(2, a.find('=') - 2);
+            if (switches.count(name) && a.find('=') != std::string::npos)
+                throw EUsage("option '--" + name + "' takes no value");
+            if (!switches.count(name) && !valued.count(name))
+                throw EUsage("unknown option '--" + name + "'");
+            if (valued.count(name) && a.find('=') == std::string::npos &&
+                (i + 1 >= args.size() || args[i + 1].compare(0, 2, "--") == 0))
+                throw EUsage("option '--" + name + "' needs a value");
+            if (valued.count(name) && a.find('=') != std::string::npos) {
+                words.push_back("--" + name);
+                words.push_back(a.substr(a.find('=') + 1));
+                continue;
             }
-            if (Values.count(name)) throw EUsage("option '--" + name + "' given twice");
-            Values[name] = value;
-        } else {
-            throw EUsage("unknown option '--" + name + "'");
         }
+        words.push_back(a);
     }
+    // CLI11 takes the words in reverse order.
+    std::reverse(words.begin(), words.end());
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        throw EUsage(e.what());
+    }
+    for (const auto& [name, option] : options) {
+        if (option->count() > 1) throw EUsage("option '--" + name + "' given twice");
+        if (option->count() == 1) Values[name] = given[name];
+    }
+    for (const auto& [name, option] : flags)
+        if (option->count() > 0) Switches.insert(name);
 }
 
 std::string TArgs::Text(const std::string& name, const std::string& fallback) const {

@@ -1,5 +1,6 @@
 #pragma once
-// GNU-style command-line flags: --name value, --name=value, and bare switches.
+// GNU-style command-line flags: --name value, --name=value, and bare switches,
+// split by CLI11 and read with the program's own messages and ranges.
 #include <cstdint>
 #include <map>
 #include <set>
