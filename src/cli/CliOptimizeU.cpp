@@ -7,6 +7,7 @@
 
 #include "CliArgsU.h"
 #include "CliCommandsU.h"
+#include "CliFiltersU.h"
 #include "TerminalHostU.h"
 #include "core/StringU.h"
 #include "core/nCkU.h"
@@ -114,7 +115,10 @@ int ExpansionForScale(double scale, const TMainSettings& s, const TFilterSetting
 } // namespace
 
 int OptimizeCommand(const std::vector<std::string>& argv) {
-    TArgs args(argv, OptimizeValued, OptimizeSwitches);
+    std::set<std::string> valued = OptimizeValued, switches = OptimizeSwitches;
+    valued.insert(FilterValued.begin(), FilterValued.end());
+    switches.insert(FilterSwitches.begin(), FilterSwitches.end());
+    TArgs args(argv, valued, switches);
     if (!args.Positional.empty()) throw EUsage("unexpected argument '" + args.Positional[0] + "'");
 
     TTerminalHost host;
@@ -181,6 +185,8 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         f.CovAdditionalPriority =
             static_cast<int>(args.Int("add-priority", f.CovAdditionalPriority, 0, 100));
     }
+    f.SetParameters(s.v, s.k, s.Balls, s.m, s.t);
+    ApplyFilterFlags(args, f);
     const double seconds = args.Real("time", 0, 0, 1e9);
     const bool descend = args.Switch("descend");
     host.Quiet = args.Switch("quiet");

@@ -46,6 +46,16 @@ commands:
       --balls N          how many numbers the lottery has (default 49, at least v)
       --numbers LIST     "My numbers": the v lottery numbers the points 1..v stand for,
                          e.g. 3,7,12,...; files are written with them (default 1..v)
+    lottery filters (on the numbers the points stand for; VALUES is a range FROM-TO or a
+    list such as 21-25,28; a guide filter only admits blocks that pass it, a scoring
+    filter with PRIORITY 1..100 pulls the search towards blocks that pass):
+      --sum VALUES [--sum-guide] [--sum-priority P]        sum of a block's numbers
+      --odd VALUES [--odd-guide] [--odd-priority P]        how many numbers are odd
+      --consecutive PATTERNS [--consecutive-guide] [--consecutive-priority P]
+                         runs of consecutive numbers, as run lengths largest first:
+                         for k = 6, 111111 (no two consecutive) .. 6 (one run of six)
+      --history FILE [--history-range VALUES]               a guide filter: how many
+                         numbers a block shares with each draw of FILE (default 0..k)
       --out FILE|FOLDER  where to save the best covering (a folder gets a proposed name);
                          without it the covering is written to standard output
       --format txt|cvc   file format (default: from the file name, else txt)
