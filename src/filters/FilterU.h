@@ -1,6 +1,7 @@
 #pragma once
 // The lottery filter engine: filters that judge a block by its lottery numbers, the
 // guide test of the allowed blocks, and the pass counts that enter the energy.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,9 @@ class TFilterClass {
 
     std::unique_ptr<TFileLoader> FLoader;
     std::bitset<256> GroupMember; // indexed by the number's byte
+    // History: each draw as a set of numbers (bit n for number n), so that the common
+    // count is two popcounts whatever the order of the numbers in the file.
+    std::vector<std::array<uint64_t, 2>> DrawMasks;
 };
 
 // One filter set with its counts and the consecutive pattern table. The optimizer

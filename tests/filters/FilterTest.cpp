@@ -256,6 +256,19 @@ TEST(HistoryCompare, EmptyFilePassesEverything) {
     EXPECT_TRUE(unit.Passes(f, TShortIntArray{44, 45, 46, 47, 48, 49}));
 }
 
+// Draw files list the numbers in the order they were drawn.
+TEST(HistoryCompare, UnsortedDrawsCountEveryCommonNumber) {
+    TTempDir dir;
+    WriteAll(dir.File("drawn.txt"), "48 3 35 17 41 22\n");
+    TFilterUnit unit;
+    unit.InitFilters(49, 6, nullptr, false);
+    TFilterParams p = Params(fkHistory, AllowedRange(7, 0, 2), true);
+    p.FileName = dir.File("drawn.txt");
+    const TFilterClass& f = unit.CreateFilter(p);
+    EXPECT_FALSE(unit.Passes(f, TShortIntArray{1, 2, 3, 17, 40, 48})); // 3 in common
+    EXPECT_TRUE(unit.Passes(f, TShortIntArray{1, 2, 3, 17, 40, 49}));  // 2 in common
+}
+
 TEST(HistoryCompare, FileErrors) {
     TTempDir dir;
     WriteAll(dir.File("big.txt"), "1 2 3 4 5 6\n3 100 5\n");
