@@ -247,6 +247,8 @@ class TFilterSettings {
     };
     TModeRefs ModeRefs(TValuesTarget target);
     const TBooleanArray* TargetValues(TValuesTarget target) const;
+    // Applies the filter's current values mode again (single range when it has no
+    // values), so that values of a stale length are remade from From..To.
     void ApplySingleMode(TSingleFilterSettings& f);
     void ClampSingle(TSingleFilterSettings& f);
     void ShowDisplayedGroup();
