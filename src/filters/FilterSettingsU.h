@@ -170,6 +170,11 @@ class TFilterSettings {
     void AddGroupSet();
     void AddDistanceSet();
     void AddPositionSet();
+    // The buttons "Add Group", "Add Distance", "Add Position": AddXSet, then the
+    // page's enable box is switched on (start-up and presets add sets without it).
+    void AddGroupClick();
+    void AddDistanceClick();
+    void AddPositionClick();
     void PrevGroup();
     void NextGroup();
     void PrevDistance();
@@ -186,6 +191,10 @@ class TFilterSettings {
     std::string RemovePositionQuestion() const;
     // The group numbers frame changed: limits of the range editors follow.
     void GroupNumbersChanged();
+    // The group numbers frame's SelectNumbers and ClearNumbers: only 1..balls can be
+    // selected; both fire GroupNumbersChanged.
+    void SelectGroupNumbers(const TShortIntArray& numbers);
+    void ClearGroupNumbers();
     // "Group : 2 / 3", "Set : 1 / 1".
     std::string GroupInfo() const;
     std::string DistanceInfo() const;
@@ -208,6 +217,7 @@ class TFilterSettings {
 
     // ---- Enabling by run state: what a window reads for each control (by its
     // object name, e.g. "chkSums", "sudSumFrom", "btnAddGroup").
+    // Controls that are not named in the table are not tied to the run state.
     TEditClass EditClass(const std::string& control) const;
 
     // ---- Run-start reading.
@@ -223,12 +233,28 @@ class TFilterSettings {
         return !anyNormal;
     }
 
+    static constexpr int DefaultPriority = 50; // every slider's "Default" entry
+
   private:
+    // What SetValuesMode works on: the target's range editors and values array
+    // (none for a set page without a displayed set).
+    struct TModeRefs {
+        int* From;
+        int* To;
+        const TRange* FromLimits;
+        const TRange* ToLimits;
+        TBooleanArray* Values;
+    };
+    TModeRefs ModeRefs(TValuesTarget target);
+    const TBooleanArray* TargetValues(TValuesTarget target) const;
+    // Applies the filter's current values mode again (single range when it has no
+    // values), so that values of a stale length are remade from From..To.
     void ApplySingleMode(TSingleFilterSettings& f);
     void ClampSingle(TSingleFilterSettings& f);
     void ShowDisplayedGroup();
     void ShowDisplayedDistance();
     void ShowDisplayedPosition();
+    void RefreshConsecutiveValues();
 
     int Vp = 20, Kp = 6, BallsP = 49, Tp = 4, M_ = 5;
     TFilterUnit Patterns; // only for the consecutive pattern table of k'
@@ -251,14 +277,20 @@ struct TFunctionsMenu {
     std::vector<std::string> Matrix;   // "requesting %d numbers" for r = 1..n; empty: hidden
 };
 
-// Built each time the menu opens.
+// Built each time the menu opens. The generators (NumberGroupsU.cpp) raise
+// ECorvinaError with the documented texts; nothing changes before a failed check,
+// except that "Create all sets" keeps the groups it made so far.
 TFunctionsMenu BuildFunctionsMenu(const TFilterSettings& f);
+// The group numbers become bankers: range s..s, guide mode.
 void GenerateBankers(TFilterSettings& f);
 // `myNumbers`: the "My numbers" selection, ascending.
 void GenerateLow(TFilterSettings& f, const TShortIntArray& myNumbers);
 void GenerateHigh(TFilterSettings& f, const TShortIntArray& myNumbers);
+// "Set numbers %d to %d": the numbers first..last, then CommitGroup.
 void GenerateRange(TFilterSettings& f, int first, int last);
+// "Create all sets of range %d".
 void GenerateAllRanges(TFilterSettings& f, int size);
+// "requesting %d numbers": none or exactly r group numbers, guide mode.
 void GenerateMatrix(TFilterSettings& f, int r);
 enum TNumberSeries : uint8_t { nsPrime = 0, nsFibonacci = 1 };
 void GenerateSeries(TFilterSettings& f, TNumberSeries series);
