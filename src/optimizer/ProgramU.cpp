@@ -23,7 +23,7 @@ int32_t BuildTables(int32_t seed) {
 } // namespace
 
 TProgram::TProgram(THost& host, const std::string& programFolder, int32_t seed)
-    : Host(host), Engines(Cover), Anneal(*this), Random(BuildTables(seed)),
+    : Host(host), Presets(programFolder), Engines(Cover), Anneal(*this), Random(BuildTables(seed)),
       Env(*this, programFolder),
       Options(programFolder.empty() ? TProgramOptions{} : ReadOptions(programFolder)) {
     Engines.Read = [this] {

@@ -11,6 +11,7 @@
 #include "core/MainSettingsU.h"
 #include "coverage/CoverEngineU.h"
 #include "files/OptionsU.h"
+#include "files/PresetsU.h"
 #include "filters/FilterSettingsU.h"
 
 namespace corvina {
@@ -35,6 +36,7 @@ class TProgram {
     TFilterSettings FilterSettings;
     // The single objects, in start-up order.
     TCoverClass Cover;
+    TPresetsClass Presets;
     TCoverEngines Engines;
     TAnnealEngineClass Anneal;
     TtdAdditiveGenerator Random;
