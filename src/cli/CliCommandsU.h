@@ -1,12 +1,14 @@
 #pragma once
 // The commands of corvina-cli. Each returns the exit status: 0 success (for
 // optimize: the requirement was met), 1 requirement not met, 2 bad input.
+#include <set>
 #include <string>
 #include <vector>
 
 namespace corvina {
 class TCoverImportModel;
-}
+class TProgram;
+} // namespace corvina
 
 namespace corvina::cli {
 
@@ -16,6 +18,19 @@ int RatesCommand(const std::vector<std::string>& args);
 int HitsCommand(const std::vector<std::string>& args);
 int ConvertCommand(const std::vector<std::string>& args);
 int ImportCommand(const std::vector<std::string>& args);
+int PresetCommand(const std::vector<std::string>& args);
+
+class TArgs;
+// The flags that describe the settings (design, search, "My numbers", coverage
+// requirements; the filter flags are separate), for optimize and preset save.
+extern const std::set<std::string> SettingsValued;
+extern const std::set<std::string> SettingsSwitches;
+// Applies them over the settings as they stand: defaults, a preset, or the v and k
+// of a start or mother covering (`vkFromFile`). Without --preset or such a file the
+// design flags are required.
+void ApplySettingsFlags(const TArgs& args, TProgram& p, bool vkFromFile);
+// Loads a preset into the program's settings; EUsage when it is missing or foreign.
+void LoadPresetOrFail(const std::string& file, TProgram& p);
 
 // A covering read from a file, as the import reads it.
 struct TLoadedCovering {

@@ -15,6 +15,7 @@
 #include "coverage/SingleBlockCoverU.h"
 #include "files/FileAnalyseU.h"
 #include "files/FileIOU.h"
+#include "filters/PresetSettingsU.h"
 #include "optimizer/CoverImportU.h"
 #include "optimizer/ProgramU.h"
 
@@ -24,14 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> OptimizeValued = {
-    "v",         "k",      "t",         "m",         "b",        "lbase",
-    "lrate",     "search", "criteria",  "expand",    "tension",  "memory",
-    "seed",      "time",   "start",     "out",       "format",   "bias-scale",
-    "add-t",     "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
-    "auto-save", "balls",  "numbers",   "mother"};
-const std::set<std::string> OptimizeSwitches = {
-    "full-cyclic", "auto-reduce", "descend", "quiet", "no-special-speedup", "build-speedup"};
+// The flags only a run has; the settings' flags are shared with "preset save".
+const std::set<std::string> RunValued = {"seed",      "time",       "start",  "out",   "format",
+                                         "auto-save", "bias-scale", "mother", "preset"};
+const std::set<std::string> RunSwitches = {"descend", "quiet", "build-speedup"};
 
 // "My numbers": --balls sets how many numbers the lottery has, --numbers which of
 // them the points 1..v stand for (the first v distinct ones, in the order given).
@@ -114,10 +111,75 @@ int ExpansionForScale(double scale, const TMainSettings& s, const TFilterSetting
 
 } // namespace
 
+const std::set<std::string> SettingsValued = {
+    "v",     "k",      "t",         "m",         "b",        "lbase",
+    "lrate", "search", "criteria",  "expand",    "tension",  "memory",
+    "add-t", "add-m",  "add-lbase", "add-lrate", "priority", "add-priority",
+    "balls", "numbers"};
+const std::set<std::string> SettingsSwitches = {"full-cyclic", "auto-reduce", "no-special-speedup"};
+
+void LoadPresetOrFail(const std::string& file, TProgram& p) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw EUsage("the preset '" + file + "' does not exist");
+    if (!LoadPreset(file, p.Settings, p.FilterSettings, false))
+        throw EUsage("'" + file + "' is not a preset file");
+}
+
+void ApplySettingsFlags(const TArgs& args, TProgram& p, bool vkFromFile) {
+    TMainSettings& s = p.Settings;
+    TFilterSettings& f = p.FilterSettings;
+    if (!vkFromFile) {
+        // Without a preset the design must be given whole.
+        if (!args.Has("preset"))
+            for (const char* required : {"v", "k", "t", "m", "b"})
+                if (!args.Has(required))
+                    throw EUsage(std::string("--") + required + " is required");
+        s.v = static_cast<int>(args.Int("v", s.v, 2, 99));
+        s.k = static_cast<int>(args.Int("k", s.k, 2, 12));
+        s.b = static_cast<int>(args.Int("b", s.b, 1, 999999));
+    } else if (!args.Has("preset") && (!args.Has("t") || !args.Has("m"))) {
+        throw EUsage("--t and --m are required");
+    }
+    SetMyNumbers(args, s);
+    s.t = static_cast<int>(args.Int("t", s.t, 1, 11));
+    s.m = static_cast<int>(args.Int("m", s.m, 1, 12));
+    s.LBase = static_cast<int>(args.Int("lbase", s.LBase, 1, 99));
+    s.LRate =
+        static_cast<int32_t>(std::nearbyint(args.Real("lrate", s.LRate / 100.0, 0.01, 100) * 100));
+    s.SearchKind = args.Choice("search", s.SearchKind,
+                               {"standard", "extensive", "standard+cyclic", "extensive+cyclic"});
+    s.FullCyclic = s.FullCyclic || args.Switch("full-cyclic");
+    s.ImprovementMode = args.Choice("criteria", s.ImprovementMode, {"absolute", "proportional"});
+    s.VarBias = static_cast<int>(args.Int("expand", s.VarBias, -999, 1000));
+    s.BiasMultiplier = static_cast<int>(args.Int("tension", s.BiasMultiplier, -1000, 1000));
+    int32_t memory = 256;
+    if (!TryStrToInt(Trim(s.MemAlloc), memory)) memory = 256;
+    s.MemAlloc = std::to_string(args.Int("memory", memory, 0, 9999));
+    if (args.Switch("no-special-speedup")) s.CoverSpeedup = false;
+    s.Reduce = s.Reduce || args.Switch("auto-reduce");
+    f.CovMainPriority = static_cast<int>(args.Int("priority", f.CovMainPriority, 0, 100));
+    if (args.Has("add-t") || args.Has("add-m")) {
+        f.CovAdd = true;
+        f.tAdd = static_cast<int>(args.Int("add-t", f.tAdd, 1, 12));
+        f.mAdd = static_cast<int>(args.Int("add-m", f.mAdd, 1, 12));
+    }
+    f.LBaseAdd = static_cast<int>(args.Int("add-lbase", f.LBaseAdd, 1, 99));
+    f.LRateAdd = static_cast<int>(args.Int("add-lrate", f.LRateAdd, 1, 100));
+    f.CovAdditionalPriority =
+        static_cast<int>(args.Int("add-priority", f.CovAdditionalPriority, 0, 100));
+    // The filters' limits follow the design and the lottery.
+    f.SetParameters(s.v, s.k, s.Balls, s.m, s.t);
+    ApplyFilterFlags(args, f);
+}
+
+namespace {} // namespace
+
 int OptimizeCommand(const std::vector<std::string>& argv) {
-    std::set<std::string> valued = OptimizeValued, switches = OptimizeSwitches;
-    valued.insert(FilterValued.begin(), FilterValued.end());
-    switches.insert(FilterSwitches.begin(), FilterSwitches.end());
+    std::set<std::string> valued = RunValued, switches = RunSwitches;
+    for (const auto* set : {&SettingsValued, &FilterValued})
+        valued.insert(set->begin(), set->end());
+    for (const auto* set : {&SettingsSwitches, &FilterSwitches})
+        switches.insert(set->begin(), set->end());
     TArgs args(argv, valued, switches);
     if (!args.Positional.empty()) throw EUsage("unexpected argument '" + args.Positional[0] + "'");
 
@@ -127,6 +189,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     TMainSettings& s = p.Settings;
     TFilterSettings& f = p.FilterSettings;
 
+    if (args.Has("preset")) LoadPresetOrFail(args.Text("preset"), p);
     std::optional<TLoadedCovering> start;
     // A mother covering: its points are renumbered as the import does, and the
     // search draws blocks only from it.
@@ -152,41 +215,8 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
             throw EUsage(FormatText("--k %d differs from the block size %d of the start covering",
                                     static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
         if (!start->Selected.empty()) s.Selected = start->Selected;
-    } else {
-        for (const char* required : {"v", "k", "t", "m", "b"})
-            if (!args.Has(required)) throw EUsage(std::string("--") + required + " is required");
-        s.v = static_cast<int>(args.Int("v", s.v, 2, 99));
-        s.k = static_cast<int>(args.Int("k", s.k, 2, 12));
-        s.b = static_cast<int>(args.Int("b", s.b, 1, 999999));
     }
-    if (!args.Has("t") || !args.Has("m")) throw EUsage("--t and --m are required");
-    SetMyNumbers(args, s);
-    s.t = static_cast<int>(args.Int("t", s.t, 1, 11));
-    s.m = static_cast<int>(args.Int("m", s.m, 1, 12));
-    s.LBase = static_cast<int>(args.Int("lbase", s.LBase, 1, 99));
-    s.LRate = static_cast<int32_t>(std::nearbyint(args.Real("lrate", 100, 0.01, 100) * 100));
-    s.SearchKind = args.Choice("search", s.SearchKind,
-                               {"standard", "extensive", "standard+cyclic", "extensive+cyclic"});
-    s.FullCyclic = args.Switch("full-cyclic");
-    s.ImprovementMode = args.Choice("criteria", s.ImprovementMode, {"absolute", "proportional"});
-    s.VarBias = static_cast<int>(args.Int("expand", s.VarBias, -999, 1000));
-    s.BiasMultiplier = static_cast<int>(args.Int("tension", s.BiasMultiplier, -1000, 1000));
-    s.MemAlloc = std::to_string(args.Int("memory", 256, 0, 9999));
-    s.CoverSpeedup = !args.Switch("no-special-speedup");
-    p.Options.SpeedupMode = args.Switch("build-speedup");
-    s.Reduce = args.Switch("auto-reduce");
-    f.CovMainPriority = static_cast<int>(args.Int("priority", f.CovMainPriority, 0, 100));
-    if (args.Has("add-t") || args.Has("add-m")) {
-        f.CovAdd = true;
-        f.tAdd = static_cast<int>(args.Int("add-t", f.tAdd, 1, 12));
-        f.mAdd = static_cast<int>(args.Int("add-m", f.mAdd, 1, 12));
-        f.LBaseAdd = static_cast<int>(args.Int("add-lbase", f.LBaseAdd, 1, 99));
-        f.LRateAdd = static_cast<int>(args.Int("add-lrate", f.LRateAdd, 1, 100));
-        f.CovAdditionalPriority =
-            static_cast<int>(args.Int("add-priority", f.CovAdditionalPriority, 0, 100));
-    }
-    f.SetParameters(s.v, s.k, s.Balls, s.m, s.t);
-    ApplyFilterFlags(args, f);
+    ApplySettingsFlags(args, p, args.Has("mother") || args.Has("start"));
     const double seconds = args.Real("time", 0, 0, 1e9);
     const bool descend = args.Switch("descend");
     host.Quiet = args.Switch("quiet");

@@ -36,6 +36,8 @@ commands:
       --add-t T --add-m M [--add-lbase L] [--add-lrate PCT] [--add-priority P]
                          an additional coverage requirement
       --priority P       priority of the main requirement (0..100, default 50)
+      --preset FILE      start from the settings of a preset file; other flags override
+                         them, and --v --k --t --m --b are then optional
       --seed N           random seed (1..2147483646); the same seed repeats a run
       --time SECONDS     stop after this long (default: until the requirement is met)
       --start FILE       start from a covering file (.txt or .cvc) instead of random blocks
@@ -67,6 +69,11 @@ commands:
     Progress goes to standard error about once a second; Ctrl-C pauses and saves.
     Exit status: 0 requirement met, 1 not met (the best covering is still saved),
     2 bad input (nothing written).
+  preset save FILE [--name NAME] [--preset FILE] [optimize's settings and filter flags]
+             write the settings as a preset file (the name shown in the desktop
+             program's list defaults to the file name without extension)
+  preset show FILE
+             print every setting a preset file holds
   import --test FILE
              read and check a covering (.txt or .cvc) as the import does: prints the
              proposed v, k, t, m and b, the numbers used and the parameter check;
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
         if (command == "hits") return HitsCommand(args);
         if (command == "convert") return ConvertCommand(args);
         if (command == "import") return ImportCommand(args);
+        if (command == "preset") return PresetCommand(args);
         throw EUsage("unknown command '" + command + "' (see corvina-cli --help)");
     } catch (const EUsage& e) {
         std::fprintf(stderr, "corvina-cli: %s\n", e.what());

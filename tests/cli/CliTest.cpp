@@ -630,6 +630,56 @@ TEST(CliOptimize, MotherCoveringLimitsTheBlocks) {
     EXPECT_TRUE(both.Exited && both.Status == 2) << both;
 }
 
+// Filters judge the lottery numbers the points stand for: every block of the result
+// passes the guide filter, whatever the scoring filter pulls towards.
+TEST(CliFilters, GuideFilterHoldsForEveryBlock) {
+    TTempDir dir;
+    // Points 1..12 stand for the even numbers 2..24.
+    const TRun r = RunCli(Args("optimize --v 12 --k 4 --t 2 --m 2 --b 12 --seed 4 --time 3 --quiet "
+                               "--balls 30 --numbers 2,4,6,8,10,12,14,16,18,20,22,24 "
+                               "--sum 30-50,60 --sum-guide --odd 0-1 --odd-priority 80"),
+                          dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(r.Exited && (r.Status == 0 || r.Status == 1)) << r;
+    const TCovering c = ParseText(r.Out);
+    ASSERT_EQ(c.Blocks.size(), 12u) << r.Out;
+    for (const auto& block : c.Blocks) {
+        int sum = 0;
+        for (int n : block) {
+            EXPECT_EQ(n % 2, 0) << n;
+            sum += n;
+        }
+        EXPECT_TRUE((sum >= 30 && sum <= 50) || sum == 60) << sum;
+    }
+}
+
+// Filter settings that cannot work are refused before anything is written.
+TEST(CliFilters, BadFilterSettingsExitWithTheReason) {
+    const struct {
+        std::string Flags, Message;
+    } cases[] = {
+        {"--sum 15 --sum-guide --odd 0 --odd-guide",
+         "The defined guidance filters do not allow any blocks (mutually exclusive settings)."},
+        {"--search standard+cyclic --sum 30-60 --sum-guide",
+         "Guide mode in filter SUMS is not allowed when cyclic is enabled."},
+        {"--sum 300-400", "--sum: '300-400' is outside 15..235"},
+        {"--consecutive 7", "--consecutive: '7' is not a value of this filter"},
+        {"--history missing-draws.txt",
+         "Unable to locate file 'missing-draws.txt' for History compare filter."},
+        {"--odd-guide", "need --odd"},
+    };
+    TTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Flags);
+        const TRun r = RunCli(Args("optimize --v 20 --k 5 --t 2 --m 2 --b 10 --time 5 --quiet "
+                                   "--out out.txt " +
+                                   c.Flags),
+                              dir.Path, dir.Sub("io"));
+        EXPECT_TRUE(r.Exited && r.Status == 2) << r;
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(dir.Path / "out.txt"));
+    }
+}
+
 TEST(CliInfo, PrintsSummaryOrRefusesInvalidParameters) {
     TTempDir dir;
     TRun r = RunCli(Args("info --v 49 --k 6 --t 3 --m 6"), dir.Path, dir.Sub("io"));
