@@ -12,6 +12,7 @@
 #include "coverage/CoverEngineU.h"
 #include "files/OptionsU.h"
 #include "filters/FilterSettingsU.h"
+#include "filters/FilterU.h"
 
 namespace corvina {
 
@@ -37,6 +38,7 @@ class TProgram {
     TCoverClass Cover;
     TCoverEngines Engines;
     TAnnealEngineClass Anneal;
+    TFilterUnit Filters; // the filters of the prepared run
     TtdAdditiveGenerator Random;
     TEnvironmentClass Env;
     TProgramOptions Options;
