@@ -299,10 +299,11 @@ TEST(GuideMode, MovesDrawFromTheNeighbourRow) {
         ASSERT_TRUE(rig.p.Env.SetRunState(rsRunning));
         EXPECT_EQ(focused, !rig.p.Anneal.Neighbours.empty());
         EXPECT_GT(neighbourMoves + jumps, 10);
-        if (focused)
+        if (focused) {
             EXPECT_EQ(jumps, 0);
-        else
+        } else {
             EXPECT_GT(jumps, 0);
+        }
     }
 }
 
