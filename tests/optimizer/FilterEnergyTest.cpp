@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "OptimizerRig.h"
 #include "core/nCkU.h"
@@ -123,6 +124,20 @@ TEST(FilterEnergy, TotalWeightIncludesTheFilters) {
         }
         EXPECT_DOUBLE_EQ(rig.p.Anneal.TotalWeight, engines + (mode == 0 ? 0.7 : 0.7 / 8)) << mode;
         EXPECT_TRUE(rig.p.Anneal.HasScoringFilters);
+        // Two normal filters: the summary line, then each filter indented by two blanks.
+        TFilterUnit& u = rig.p.Filters;
+        TFilterClass& sums = *u.Normals()[0];
+        TFilterClass& odd = *u.Normals()[1];
+        char expected[400];
+        std::snprintf(expected, sizeof expected,
+                      "Non-Guide Filters fit : %2d ( %d - %2.2f%% )\n\r  Sum - %d [%d - %2.2f%%]"
+                      "\n\r  O/E - %d [%d - %2.2f%%]\n\rGuide Filters active : 1\n\r  "
+                      "Consecutive",
+                      u.TrialPassAll, u.BestPassAll, u.BestPassAll * 100.0 / 8, u.TrialCount(sums),
+                      u.BestCount(sums), u.BestCount(sums) * 100.0 / 8, u.TrialCount(odd),
+                      u.BestCount(odd), u.BestCount(odd) * 100.0 / 8);
+        EXPECT_EQ(rig.host.LastReport.FilterFit, expected);
+        EXPECT_EQ(u.BestPassAll, 8); // every sum and every odd count is allowed
     }
 }
 
