@@ -324,6 +324,10 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         showProgress("preparing the run", done, total, "blocks counted");
         return !TTerminalHost::InterruptPending();
     };
+    p.Anneal.OnGuideEnumeration = [&](int64_t done, int64_t total) {
+        showProgress("building the allowed blocks", done, total, "blocks judged");
+        return !TTerminalHost::InterruptPending();
+    };
     host.OnIdle = [&] {
         if (seconds > 0 && p.Env.RunState() == rsRunning &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=

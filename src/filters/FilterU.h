@@ -128,6 +128,12 @@ class TFilterUnit {
     const std::vector<TFilterClass*>& Guides() const { return GuideFilters; }
     const std::vector<TFilterClass*>& Normals() const { return NormalFilters; }
     int FilterCount() const { return static_cast<int>(AllFilters.size()); }
+    // The filter at a 1-based position in creation order; null outside.
+    TFilterClass* Filter(int index) const {
+        return index >= 1 && index <= FilterCount() ? AllFilters[index - 1].get() : nullptr;
+    }
+    // The improvement criteria is read again at every start or resume.
+    void SetProportionalMode(bool proportional) { ProportionalMode = proportional; }
     const TShortIntArray& NumbersMap() const { return MyNumbersMap; }
 
     int32_t TrialPassAll = 0;

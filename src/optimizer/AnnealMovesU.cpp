@@ -64,9 +64,11 @@ void TAnnealEngineClass::RunLoop() {
     }
 }
 
+// The candidate's points are in Candidate whenever filters score.
 double TAnnealEngineClass::Gain(int block, int32_t oldRank, int32_t newRank) {
-    // Filters in normal mode would add their term here; none exist yet.
-    return P.Engines.EvaluateMove(oldRank, newRank, block);
+    double g = P.Engines.EvaluateMove(oldRank, newRank, block);
+    if (HasScoringFilters) g += P.Filters.FilterDeltaEnergy(block, Candidate);
+    return g;
 }
 
 // The acceptance test: false when the candidate is not better than the best gain
@@ -219,14 +221,20 @@ void TAnnealEngineClass::CommitMove(int i) {
     // The trial counts are still those of this move when it was the last evaluated.
     if (!engines.Holds(block->Rank, newRank, i)) engines.EvaluateMove(block->Rank, newRank, i);
     engines.ApplyMove();
+    // Candidates evaluated after this one have overwritten the filters' trial counts.
+    if (HasScoringFilters) {
+        P.Filters.FilterDeltaEnergy(i, Candidate);
+        P.Filters.AcceptTrial();
+    }
     block->ResetFromRank(newRank);
     if (!AllowedBlocks.empty()) block->GuideIndex = SearchSorted(newRank, AllowedBlocks);
     MovesSinceImprovement = SaturatingAdd(MovesSinceImprovement, 1);
     ++AppliedMoves;
-    const double x = engines.ImprovementOverBest();
+    const double x = engines.ImprovementOverBest() + P.Filters.ImprovementTerm();
     if (x > 0) {
         P.Cover.StoreBest();
         engines.StoreBestCounts();
+        P.Filters.StoreBestCounts();
         if (P.Options.ImprovementAutoSaveMode) StartAutoSaveTimer();
         if (P.Options.ImprovementSoundMode) P.Host.PlaySound(P.Options.ImprovementSoundName);
         Improvements = SaturatingAdd(Improvements, 1);

@@ -42,6 +42,43 @@ void TAnnealEngineClass::ClearBiasGraph() {
     P.Host.BiasGraphChanged();
 }
 
+// How the blocks fit the filters: the normal filters with their pass counts, then
+// the names of the guide filters.
+std::string TAnnealEngineClass::FilterFitText(int b) {
+    TFilterUnit& unit = P.Filters;
+    if (unit.FilterCount() == 0) return "Filters not activated";
+    auto share = [b](int32_t count) { return b > 0 ? count / static_cast<double>(b) * 100 : 0.0; };
+    std::string text;
+    const std::vector<TFilterClass*>& normals = unit.Normals();
+    const size_t F = normals.size();
+    if (F > 0) {
+        text = "Non-Guide Filters fit : ";
+        if (F > 1)
+            text += FormatText("%2d ( %d - %2.2f", unit.TrialPassAll, unit.BestPassAll,
+                               share(unit.BestPassAll)) +
+                    "% )\n\r";
+        for (size_t i = 0; i < F; ++i) {
+            TFilterClass& filter = *normals[i];
+            if (F > 1) text += "  ";
+            const int32_t best = unit.BestCount(filter);
+            text += FormatText("%s - %d [%d - %2.2f", unit.FilterName(filter).c_str(),
+                               unit.TrialCount(filter), best, share(best)) +
+                    "%]";
+            if (i + 1 < F) text += "\n\r";
+        }
+    }
+    const std::vector<TFilterClass*>& guides = unit.Guides();
+    if (!guides.empty()) {
+        if (!text.empty()) text += "\n\r";
+        text += FormatText("Guide Filters active : %d", static_cast<int>(guides.size())) + "\n\r";
+        for (size_t i = 0; i < guides.size(); ++i) {
+            text += FormatText("  %s", unit.FilterName(*guides[i]).c_str());
+            if (i + 1 < guides.size()) text += "\n\r";
+        }
+    }
+    return text;
+}
+
 void TAnnealEngineClass::BuildReport() {
     if (!ReportPending) return;
     const bool graphOn = P.Settings.ActiveBiasGraph;
@@ -85,7 +122,7 @@ void TAnnealEngineClass::BuildReport() {
         if (i == 1) coverage = "Main Coverage : " + coverage;
     }
     Report.Coverage = coverage;
-    Report.FilterFit = "Filters not activated";
+    Report.FilterFit = FilterFitText(b);
     Report.Improved = "Improvements : " + Counter(Improvements, " ( ", "+ ( ") +
                       Counter(EqualMoves, " / ", "+ / ") +
                       Counter(MovesSinceImprovement, " )", "+ )");

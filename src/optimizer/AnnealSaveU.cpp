@@ -59,8 +59,11 @@ std::string TAnnealEngineClass::ProposeFileName(bool inverse, bool full) {
         m = mI;
     }
     if (full) {
-        // With guide filters the name starts "Filtered-" and counts the allowed blocks.
-        return "System-" + FormatText("%2.2d%2.2d", k, v) + "-" + std::to_string(Binomial(v, k));
+        // With guide filters the name counts the blocks that pass them.
+        const bool guided = !P.Filters.Guides().empty();
+        const int32_t count = guided ? BuildAllowedBlocks(true) : Binomial(v, k);
+        return (guided ? "Filtered-" : "System-") + FormatText("%2.2d%2.2d", k, v) + "-" +
+               std::to_string(count);
     }
     std::string name = FormatText("V%2.2d%2.2d%2.2d%2.2d", k, v, t, m);
     if (s.LBase > 1) name += "L" + std::to_string(s.LBase);
@@ -96,9 +99,17 @@ void TAnnealEngineClass::WriteCovering(const std::string& path, bool compressed,
         return;
     }
     if (full) {
-        const int32_t count = Binomial(v, k);
+        // With guide filters only the blocks that pass them; the header counts those.
+        const bool guided = !P.Filters.Guides().empty();
+        const int32_t count = guided ? BuildAllowedBlocks(true) : Binomial(v, k);
         TCoveringFileWriter writer(path, compressed, v, k, count, separator, mapping);
-        for (int32_t r = 0; r < count; ++r) writer.WriteRank(r);
+        if (!guided) {
+            for (int32_t r = 0; r < count; ++r) writer.WriteRank(r);
+        } else {
+            TShortIntArray block(static_cast<size_t>(k), 0);
+            for (int32_t r = 0; NextCombination(block, v); ++r)
+                if (P.Filters.PassesGuideFilters(block)) writer.WriteRank(r);
+        }
         writer.Commit();
         return;
     }

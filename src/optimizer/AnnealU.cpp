@@ -11,24 +11,6 @@
 
 namespace corvina {
 
-TIntArray BuildNeighbourTable(const TIntArray& allowed, int v, int k) {
-    const size_t row = static_cast<size_t>(v) * k;
-    const size_t n = allowed.size();
-    TIntArray table(n * row, 0);
-    std::vector<TShortIntArray> blocks(n, TShortIntArray(static_cast<size_t>(k)));
-    for (size_t i = 0; i < n; ++i) BlockFromRank(allowed[i], v, blocks[i]);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (CommonPointCount(blocks[i], blocks[j]) >= k - 1) {
-                int32_t* a = &table[i * row];
-                int32_t* b = &table[j * row];
-                // A block has at most k(v - k) neighbours: always room in its row.
-                if (static_cast<size_t>(a[0]) + 1 < row) a[++a[0]] = static_cast<int32_t>(j);
-                if (static_cast<size_t>(b[0]) + 1 < row) b[++b[0]] = static_cast<int32_t>(i);
-            }
-    return table;
-}
-
 TAnnealEngineClass::TAnnealEngineClass(TProgram& program) : P(program) {
     ReportTimer = P.Host.CreateTimer(1000, [this] { BuildReport(); });
     P.Host.SetTimerEnabled(ReportTimer, false);
@@ -41,6 +23,7 @@ TAnnealEngineClass::~TAnnealEngineClass() {
 
 void TAnnealEngineClass::ResetRun() {
     P.Engines.ResetEngines();
+    P.Filters.FreeFilters();
     if (!FilteredImport) AllowedBlocks.clear();
     Neighbours.clear();
     ReduceCandidates.clear();
@@ -123,34 +106,6 @@ void TAnnealEngineClass::CreateCoverageEngines() {
     }
 }
 
-void TAnnealEngineClass::CreateFilters() {
-    // The lottery filters are not part of the program yet, so no filter is made;
-    // the allowed-block list still comes from a mother covering.
-    if (!FullConstruction) BuildAllowedBlocks(false);
-}
-
-int32_t TAnnealEngineClass::BuildAllowedBlocks(bool countOnly) {
-    Neighbours.clear();
-    if (FilteredImport) return static_cast<int32_t>(AllowedBlocks.size());
-    if (!countOnly) AllowedBlocks.clear();
-    // Without guide filters every block may be used.
-    return 0;
-}
-
-void TAnnealEngineClass::FitCoveringToAllowed() {
-    if (AllowedBlocks.empty()) return;
-    for (int pos = 1; pos <= P.Cover.BlockCount(); ++pos) {
-        TCoveringBlock& block = *P.Cover.Block(pos);
-        int index = SearchSorted(block.Rank, AllowedBlocks);
-        if (index < 0) {
-            index = P.Random.AsInteger(static_cast<int32_t>(AllowedBlocks.size()));
-            block.ResetFromRank(AllowedBlocks[index]);
-        }
-        block.GuideIndex = index;
-    }
-    P.Cover.StoreBest();
-}
-
 void TAnnealEngineClass::SplitTabulationMemory() {
     const int64_t budget = TabulationBudgetMB();
     std::vector<double> sizes;
@@ -179,38 +134,6 @@ void TAnnealEngineClass::UpdateCoverageEnginesParams() {
             throw ECorvinaError(FormatText("UpdateCoverageEnginesParams - Requested engine %d", i));
         }
     }
-}
-
-void TAnnealEngineClass::UpdateFilterEnginesParams() {
-    // No filter objects exist yet, so there are no allowed values to refresh.
-}
-
-void TAnnealEngineClass::ValidateSettings(bool secondPass) {
-    TMainSettings& s = P.Settings;
-    const TFilterSettings& f = P.FilterSettings;
-    std::string messages;
-    auto add = [&](const std::string& text) { messages += text + "\n\r"; };
-
-    if (!(f.CovMainPriority >= 1 || (f.CovAdd && f.CovAdditionalPriority >= 1)))
-        add("No optimization engines were selected, or all priorities of the selected engines "
-            "were set to 0.");
-    if (!f.AnyFilterOn()) {
-        const int selected = static_cast<int>(s.SelectedNumbers().size());
-        if (selected == 0)
-            s.SelectAll();
-        else if (selected < s.v)
-            add("The \"My numbers\" selection is incomplete.");
-    }
-    if (f.CovAdd) {
-        if (f.tAdd == s.t && f.mAdd == s.m && f.LBaseAdd == s.LBase)
-            add("Additional coverage engine has the same t,m,L parameters to main coverage "
-                "engine.");
-        if (!ValidParameters(s.v, s.k, f.tAdd, f.mAdd, 1, 0, 1) || Binomial(s.v, f.mAdd) <= 0)
-            add("Additional coverage engine has invalid t,m parameters set.");
-    }
-    if (secondPass && FilteredImport && AllowedBlocks.empty())
-        add("No blocks are imported for filtered operation!");
-    if (!messages.empty()) throw ECorvinaError(messages);
 }
 
 void TAnnealEngineClass::StartRun() {
@@ -261,7 +184,7 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     Extensive = s.Extensive();
     Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
     FullCyclic = s.FullCyclic;
-    HasScoringFilters = false;
+    HasScoringFilters = P.Filters.HasScoringFilters();
     ReportPending = true;
     AutoReduce = s.Reduce;
     if (nested) {
@@ -287,7 +210,8 @@ void TAnnealEngineClass::RestartFromBest() {
     Bias = BiasStep;
     ResetStatistics();
     P.Engines.RefreshWeights();
-    TotalWeight = P.Engines.WeightSum();
+    P.Filters.RefreshWeights();
+    TotalWeight = P.Engines.WeightSum() + P.Filters.WeightSum();
     UseCyclic = Cyclic;
 }
 
@@ -305,6 +229,7 @@ void TAnnealEngineClass::ResetStatistics() {
     EqualMoves = 0;
     Improvements = 0;
     P.Engines.RecountAll();
+    P.Filters.ResetCounts();
     BuildReport();
     P.Host.ResetBlockWindows();
     if (OnBestChanged) OnBestChanged();

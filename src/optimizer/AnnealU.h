@@ -101,6 +101,10 @@ class TAnnealEngineClass {
     // Told how many blocks the engines have counted while a run is prepared (long
     // on lotto-scale designs); returning false stops the preparation with an error.
     std::function<bool(int64_t done, int64_t total)> OnPreparation;
+    // Told how many blocks of the (v, k) space the guide filters have judged while
+    // the allowed-block list is built; returning false stops the preparation with
+    // an error, and no run starts.
+    std::function<bool(int64_t done, int64_t total)> OnGuideEnumeration;
     // The memory a run may take, in bytes; 0 means what the machine has available.
     int64_t MemoryLimit = 0;
     // Speedup budgets above this many megabytes are taken as this.
@@ -139,6 +143,7 @@ class TAnnealEngineClass {
 
     // Report and graph.
     void BuildReport();
+    std::string FilterFitText(int blocks);
     void ClearBiasGraph();
 
     // Saving.

@@ -26,6 +26,7 @@ TProgram::TProgram(THost& host, const std::string& programFolder, int32_t seed)
     : Host(host), Presets(programFolder), Engines(Cover), Anneal(*this), Random(BuildTables(seed)),
       Env(*this, programFolder),
       Options(programFolder.empty() ? TProgramOptions{} : ReadOptions(programFolder)) {
+    Filters.AttachCovering(&Cover);
     Engines.Read = [this] {
         return TCoverageReadings{Settings.ImprovementMode, FilterSettings.FilteredOverOverall,
                                  Settings.CyclicSearch()};

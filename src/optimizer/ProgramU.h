@@ -13,6 +13,7 @@
 #include "files/OptionsU.h"
 #include "files/PresetsU.h"
 #include "filters/FilterSettingsU.h"
+#include "filters/FilterU.h"
 
 namespace corvina {
 
@@ -39,6 +40,7 @@ class TProgram {
     TPresetsClass Presets;
     TCoverEngines Engines;
     TAnnealEngineClass Anneal;
+    TFilterUnit Filters; // the filters of the prepared run
     TtdAdditiveGenerator Random;
     TEnvironmentClass Env;
     TProgramOptions Options;
