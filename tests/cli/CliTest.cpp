@@ -632,12 +632,28 @@ TEST(CliOptimize, MotherCoveringLimitsTheBlocks) {
 
 // Filters judge the lottery numbers the points stand for: every block of the result
 // passes the guide filter, whatever the scoring filter pulls towards.
-TEST(CliFilters, GuideFilterHoldsForEveryBlock) {
+TEST(CliFilters, PresetWithGuideAndScoringFilters) {
     TTempDir dir;
+    const std::string preset = (dir.Path / "even.ini").string();
     // Points 1..12 stand for the even numbers 2..24.
-    const TRun r = RunCli(Args("optimize --v 12 --k 4 --t 2 --m 2 --b 12 --seed 4 --time 3 --quiet "
-                               "--balls 30 --numbers 2,4,6,8,10,12,14,16,18,20,22,24 "
-                               "--sum 30-50,60 --sum-guide --odd 0-1 --odd-priority 80"),
+    const TRun saved =
+        RunCli(Args("preset save", {preset,  "--v",       "12",
+                                    "--k",   "4",         "--t",
+                                    "2",     "--m",       "2",
+                                    "--b",   "12",        "--balls",
+                                    "30",    "--numbers", "2,4,6,8,10,12,14,16,18,20,22,24",
+                                    "--sum", "30-50,60",  "--sum-guide",
+                                    "--odd", "0-1",       "--odd-priority",
+                                    "80"}),
+               dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(saved.Exited && saved.Status == 0) << saved;
+    const TRun shown = RunCli({"preset", "show", preset}, dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(shown.Exited && shown.Status == 0) << shown;
+    for (const char* line :
+         {"SUM.enable = 1\n", "SUM.guide = 1\n", "ODD.priority = 80\n", "COVERING.v = 12\n"})
+        EXPECT_NE(shown.Out.find(line), std::string::npos) << line << shown.Out;
+
+    const TRun r = RunCli(Args("optimize --seed 4 --time 3 --quiet", {"--preset", preset}),
                           dir.Path, dir.Sub("io"));
     ASSERT_TRUE(r.Exited && (r.Status == 0 || r.Status == 1)) << r;
     const TCovering c = ParseText(r.Out);
@@ -663,8 +679,7 @@ TEST(CliFilters, BadFilterSettingsExitWithTheReason) {
          "Guide mode in filter SUMS is not allowed when cyclic is enabled."},
         {"--sum 300-400", "--sum: '300-400' is outside 15..235"},
         {"--consecutive 7", "--consecutive: '7' is not a value of this filter"},
-        {"--history missing-draws.txt",
-         "Unable to locate file 'missing-draws.txt' for History compare filter."},
+        {"--history missing-draws.txt", "File missing-draws.txt could not be found"},
         {"--odd-guide", "need --odd"},
     };
     TTempDir dir;

@@ -254,14 +254,6 @@ TEST(Validation, TwoRangesInOneMessage) {
 // A displayed set that cannot be committed: its own message when nothing was
 // collected before, otherwise the collected messages; nothing after it is checked.
 TEST(Validation, FailedCommitEndsTheValidation) {
-    {
-        // Only a settings model with the commit rules refuses a group without numbers.
-        TValidateRig probe;
-        probe.p.FilterSettings.GroupEdit.From = 0;
-        probe.p.FilterSettings.GroupEdit.To = 0;
-        if (ErrorOf([&] { probe.p.FilterSettings.CommitGroup(); }) == "no error")
-            GTEST_SKIP() << "the settings model does not check commits";
-    }
     const std::string groupMessage = "The settings of Numbers Group #1 are invalid.";
     TValidateRig alone;
     alone.p.FilterSettings.Groups.Enabled = true;
