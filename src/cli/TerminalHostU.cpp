@@ -128,6 +128,9 @@ void TTerminalHost::ShowReport(const TReportTexts& texts) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
     std::string line = texts.Coverage + " | " + texts.Improved;
+    // The scoring filters' overall fit; the per-filter lines would not fit one line.
+    if (texts.FilterFit.rfind("Non-Guide", 0) == 0)
+        line += " | " + texts.FilterFit.substr(0, texts.FilterFit.find('\n'));
     std::string flat;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '\r') continue;
