@@ -37,9 +37,11 @@ void ApplyValues(TFilterSettings& f, TSingleFilterSettings& filter, TValuesTarge
             if (first < 0) first = static_cast<int>(i);
             last = static_cast<int>(i);
         }
+    // Leaving individual values mode first: it would take From and To from the old
+    // values (of a preset, say).
+    f.SetValuesMode(target, true);
     filter.From = filter.FromLimits.Min + first;
     filter.To = filter.FromLimits.Min + last;
-    f.SetValuesMode(target, true);
     if (runs > 1) {
         f.SetValuesMode(target, false);
         filter.Values = values;

@@ -363,40 +363,52 @@ void TFilterSettings::DisplayPositions() {
     ShowDisplayedPosition();
 }
 
+// An up-down shows a stored value within its limits, as the control itself would.
+static int InLimits(int x, const TRange& r) {
+    return x < r.Min ? r.Min : x > r.Max ? r.Max : x;
+}
+static int SliderPosition(int x) {
+    return x < 0 ? 0 : x > 100 ? 100 : x;
+}
+
 void TFilterSettings::ShowDisplayedGroup() {
     const TGroupRecord* r = Groups.Displayed();
     if (!r) return;
     GroupEdit.From = r->From;
     GroupEdit.To = r->To;
     GroupEdit.Guide = r->Guide;
-    GroupEdit.Priority = r->PriorityPercent;
+    GroupEdit.Priority = SliderPosition(r->PriorityPercent);
+    // The numbers set the limits of the range editors and bring From and To below
+    // the maximum; the minimum holds too.
     if (r->Numbers.empty())
         ClearGroupNumbers();
     else
         SelectGroupNumbers(r->Numbers);
+    GroupEdit.From = InLimits(GroupEdit.From, GroupEdit.FromLimits);
+    GroupEdit.To = InLimits(GroupEdit.To, GroupEdit.ToLimits);
     SetValuesMode(vtGroup, r->Values.empty());
 }
 
 void TFilterSettings::ShowDisplayedDistance() {
     const TDistanceRecord* r = Distances.Displayed();
     if (!r) return;
-    DistanceEdit.From = r->From;
-    DistanceEdit.To = r->To;
+    DistanceEdit.From = InLimits(r->From, DistanceEdit.FromLimits);
+    DistanceEdit.To = InLimits(r->To, DistanceEdit.ToLimits);
     DistanceEdit.Guide = r->Guide;
-    DistanceEdit.Priority = r->PriorityPercent;
-    DistanceEdit.Pos1 = r->Pos1;
-    DistanceEdit.Pos2 = r->Pos2;
+    DistanceEdit.Priority = SliderPosition(r->PriorityPercent);
+    DistanceEdit.Pos1 = InLimits(r->Pos1, DistanceEdit.Pos1Limits);
+    DistanceEdit.Pos2 = InLimits(r->Pos2, DistanceEdit.Pos2Limits);
     SetValuesMode(vtDistance, r->Values.empty());
 }
 
 void TFilterSettings::ShowDisplayedPosition() {
     const TPositionRecord* r = Positions.Displayed();
     if (!r) return;
-    PositionEdit.From = r->From;
-    PositionEdit.To = r->To;
+    PositionEdit.From = InLimits(r->From, PositionEdit.FromLimits);
+    PositionEdit.To = InLimits(r->To, PositionEdit.ToLimits);
     PositionEdit.Guide = r->Guide;
-    PositionEdit.Priority = r->PriorityPercent;
-    PositionEdit.Pos = r->Pos;
+    PositionEdit.Priority = SliderPosition(r->PriorityPercent);
+    PositionEdit.Pos = InLimits(r->Pos, PositionEdit.PosLimits);
     SetValuesMode(vtPosition, r->Values.empty());
 }
 

@@ -81,7 +81,7 @@ TFilterClass::TFilterClass(const TFilterParams& params) : Params(params) {
     for (int8_t n : Params.GroupNumbers) GroupMember.set(static_cast<uint8_t>(n));
     if (Params.Kind == fkHistory) {
         std::error_code ec;
-        if (!std::filesystem::exists(Params.FileName, ec))
+        if (!std::filesystem::is_regular_file(Params.FileName, ec))
             throw ECorvinaError(FormatText("File %s could not be found", Params.FileName.c_str()));
         FLoader = std::make_unique<TFileLoader>(SourceFile, Params.FileName);
         for (const TShortIntArray& draw : FLoader->Draws) {

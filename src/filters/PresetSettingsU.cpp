@@ -180,7 +180,8 @@ bool ApplyPreset(const TIniFile& ini, TMainSettings& main, TFilterSettings& f, b
     main.k = Clamped(ini, "COVERING", "k", 6, 2, 12);
     main.t = Clamped(ini, "COVERING", "t", 4, 1, 11);
     main.m = Clamped(ini, "COVERING", "m", 5, 1, 12);
-    if (!imported) main.b = ini.ReadIntegerDef("COVERING", "b", 10);
+    // The block count box holds six characters.
+    if (!imported) main.b = Clamped(ini, "COVERING", "b", 10, -99999, 999999);
     main.LBase = Clamped(ini, "COVERING", "LBase", 1, 1, 99);
     // SetLRate takes only a rate in 0.01 % .. 100 %.
     const int32_t rate = ini.ReadIntegerDef("COVERING", "LRate", 10000);
@@ -208,7 +209,8 @@ bool ApplyPreset(const TIniFile& ini, TMainSettings& main, TFilterSettings& f, b
     f.FilteredOverOverall = ini.ReadBool("COVERAGEMAIN", "FD", false);
     f.CovAdd = ini.ReadBool("COVERAGEADD", "enable", false);
     f.CovAdditionalPriority = Clamped(ini, "COVERAGEADD", "priority", 50, 0, 100);
-    f.tAdd = Clamped(ini, "COVERAGEADD", "t", 3, 1, 12);
+    // The additional t's up-down ends at k' = min(k, balls).
+    f.tAdd = Clamped(ini, "COVERAGEADD", "t", 3, 1, std::max(1, std::min(main.k, main.Balls)));
     f.mAdd = Clamped(ini, "COVERAGEADD", "m", 3, 1, 12);
     f.LBaseAdd = Clamped(ini, "COVERAGEADD", "LBase", 1, 1, 99);
     f.LRateAdd = Clamped(ini, "COVERAGEADD", "LRate", 100, 1, 100);

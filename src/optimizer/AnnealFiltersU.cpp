@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 
 #include "AnnealU.h"
 #include "ProgramU.h"
@@ -213,13 +214,12 @@ void TAnnealEngineClass::CreateFilters() {
     if (!FullConstruction) BuildAllowedBlocks(false);
 }
 
-void TAnnealEngineClass::UpdateFilterEnginesParams() {
-    const TMainSettings& s = P.Settings;
-    const TFilterSettings& f = P.FilterSettings;
-    TFilterUnit& unit = P.Filters;
-    unit.SetProportionalMode(s.ImprovementMode == 1);
-    // The n-th filter of a set kind reads set n: the sets cannot change while a
-    // prepared run exists, so creation order and set numbers agree.
+// Calls `use` for every filter with the settings it was made from. The n-th filter of
+// a set kind reads set n: the sets cannot change while a prepared run exists, so
+// creation order and set numbers agree.
+static void
+ForEachFilterSource(TFilterUnit& unit, const TFilterSettings& f,
+                    const std::function<void(TFilterParams&, const TFilterSource&)>& use) {
     int seen[FilterKindCount] = {};
     for (int i = 1; i <= unit.FilterCount(); ++i) {
         TFilterParams& p = unit.Filter(i)->Params;
@@ -227,11 +227,24 @@ void TAnnealEngineClass::UpdateFilterEnginesParams() {
             throw ECorvinaError("UpdateFilterEnginesParams - requested invalid filter");
         const int set = ++seen[p.Kind];
         TFilterSource source;
-        if (!SourceOf(f, p.Kind, set, source)) continue; // a set that no longer exists
-        FillAllowed(p.Allowed, ValuesBase(p.Kind, s.k, s.Balls), source.From, source.To,
-                    source.Values ? *source.Values : TBooleanArray{});
-        p.PriorityPercent = source.Priority;
+        if (SourceOf(f, p.Kind, set, source)) use(p, source); // else: the set no longer exists
     }
+}
+
+void TAnnealEngineClass::UpdateFilterEnginesParams() {
+    const TMainSettings& s = P.Settings;
+    P.Filters.SetProportionalMode(s.ImprovementMode == 1);
+    ForEachFilterSource(
+        P.Filters, P.FilterSettings, [&](TFilterParams& p, const TFilterSource& source) {
+            FillAllowed(p.Allowed, ValuesBase(p.Kind, s.k, s.Balls), source.From, source.To,
+                        source.Values ? *source.Values : TBooleanArray{});
+        });
+}
+
+void TAnnealEngineClass::RefreshFilterPriorities() {
+    ForEachFilterSource(
+        P.Filters, P.FilterSettings,
+        [](TFilterParams& p, const TFilterSource& source) { p.PriorityPercent = source.Priority; });
 }
 
 int32_t TAnnealEngineClass::BuildAllowedBlocks(bool countOnly) {

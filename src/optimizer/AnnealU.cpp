@@ -174,6 +174,7 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     UpdateCoverageEnginesParams();
     UpdateFilterEnginesParams();
     ValidateSettings(true);
+    RefreshFilterPriorities();
     Running = true;
     const TMainSettings& s = P.Settings;
     const double vkb = static_cast<double>(P.Cover.Params.CurrentPointCount) *

@@ -120,6 +120,9 @@ class TAnnealEngineClass {
     void SplitTabulationMemory();
     void UpdateCoverageEnginesParams();
     void UpdateFilterEnginesParams();
+    // The filters' priorities from the settings, read after the run-start validation
+    // stored the displayed sets, so a priority changed during a pause counts at once.
+    void RefreshFilterPriorities();
     void ValidateSettings(bool secondPass);
     void StartRun();
     void PauseRun();

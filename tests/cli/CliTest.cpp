@@ -653,6 +653,16 @@ TEST(CliFilters, PresetWithGuideAndScoringFilters) {
          {"SUM.enable = 1\n", "SUM.guide = 1\n", "ODD.priority = 80\n", "COVERING.v = 12\n"})
         EXPECT_NE(shown.Out.find(line), std::string::npos) << line << shown.Out;
 
+    // A flag given with a preset replaces the preset's individual values by its range.
+    const std::string changed = (dir.Path / "changed.ini").string();
+    const TRun resaved = RunCli({"preset", "save", changed, "--preset", preset, "--sum", "40-44"},
+                                dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(resaved.Exited && resaved.Status == 0) << resaved;
+    const TRun reshown = RunCli({"preset", "show", changed}, dir.Path, dir.Sub("io"));
+    for (const char* line : {"SUM.from = 40\n", "SUM.to = 44\n", "SUM.values = \n",
+                             "SUM.guide = 0\n", "ODD.priority = 80\n"})
+        EXPECT_NE(reshown.Out.find(line), std::string::npos) << line << reshown.Out;
+
     const TRun r = RunCli(Args("optimize --seed 4 --time 3 --quiet", {"--preset", preset}),
                           dir.Path, dir.Sub("io"));
     ASSERT_TRUE(r.Exited && (r.Status == 0 || r.Status == 1)) << r;

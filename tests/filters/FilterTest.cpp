@@ -278,6 +278,8 @@ TEST(HistoryCompare, FileErrors) {
     p.FileName = dir.File("missing.txt");
     EXPECT_EQ(ErrorOf([&] { unit.CreateFilter(p); }),
               "File " + dir.File("missing.txt") + " could not be found");
+    p.FileName = dir.Str(); // a folder is no draw file either
+    EXPECT_EQ(ErrorOf([&] { unit.CreateFilter(p); }), "File " + dir.Str() + " could not be found");
     p.FileName = dir.File("big.txt");
     EXPECT_EQ(ErrorOf([&] { unit.CreateFilter(p); }), "Found a number (100) bigger than 99.");
     EXPECT_EQ(unit.FilterCount(), 0); // a failed creation registers nothing

@@ -554,6 +554,35 @@ TEST(PresetSettings, ValuesOutsideTheControlsLimitsAreClamped) {
     EXPECT_EQ(filters.CovAdditionalPriority, 0);
 }
 
+// The displayed sets show their stored values within the editors' limits, as the
+// controls would; a set with no positions stored gets the lowest ones.
+TEST(PresetSettings, DisplayedSetsAndAdditionalTStayWithinTheirControls) {
+    TIniFile ini;
+    ini.LoadFromText("[PROGRAM]\napp=CV\npresetname=x\n[COVERING]\nv=20\nk=6\nt=3\nm=5\n"
+                     "b=123456789\n[MYNUMBERS]\nballs=49\n[COVERAGEADD]\nt=11\n"
+                     "[DISTANCEMAIN]\nenable=1\ncount=1\n[DISTANCE#1]\nfrom=3\nto=70\n"
+                     "[POSITIONMAIN]\nenable=1\ncount=1\n[POSITION#1]\npos=9\nfrom=-4\nto=60\n"
+                     "priority=300\n");
+    TMainSettings main;
+    TFilterSettings filters;
+    ASSERT_TRUE(LoadPresetFrom(ini, main, filters, false));
+    EXPECT_EQ(main.b, 999999);
+    EXPECT_EQ(filters.tAdd, 6);
+    const TPositionEditor& pos = filters.PositionEdit;
+    EXPECT_EQ(pos.Pos, 6);
+    EXPECT_EQ(pos.From, 1);
+    EXPECT_EQ(pos.To, 49);
+    EXPECT_EQ(pos.Priority, 100);
+    const TDistanceEditor& dist = filters.DistanceEdit;
+    EXPECT_EQ(dist.Pos1, 1);
+    EXPECT_EQ(dist.Pos2, 2);
+    EXPECT_EQ(dist.From, 3);
+    EXPECT_EQ(dist.To, 48);
+    EXPECT_NO_THROW(filters.CommitDistance());
+    EXPECT_NO_THROW(filters.CommitPosition());
+    EXPECT_EQ(filters.Positions.Displayed()->Pos, 6);
+}
+
 TEST(PresetSettings, WriteFailuresCarryTheFileSystemMessageAndKeepTheOldFile) {
     TTempDir dir;
     TMainSettings main;

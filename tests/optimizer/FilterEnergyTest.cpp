@@ -141,6 +141,27 @@ TEST(FilterEnergy, TotalWeightIncludesTheFilters) {
     }
 }
 
+// A set's priority edited during a pause is stored by the resume's validation and
+// weighs from that resume on.
+TEST(FilterEnergy, SetPriorityChangedInAPauseCountsAtTheResume) {
+    TEnergyRig rig(10, 3, 2, 2, 8);
+    rig.p.Settings.ImprovementMode = 0;
+    TFilterSettings& f = rig.p.FilterSettings;
+    f.Groups.Enabled = true;
+    for (int n : {1, 2, 3}) f.GroupEdit.Numbers[n] = true;
+    f.GroupNumbersChanged();
+    f.GroupEdit.To = 1;
+    rig.PauseAfter(1);
+    ASSERT_TRUE(rig.p.Env.SetRunState(rsRunning));
+    ASSERT_EQ(rig.p.Filters.Normals().size(), 1u);
+    EXPECT_DOUBLE_EQ(rig.p.Filters.Normals()[0]->Params.Weight, 0.5);
+    f.GroupEdit.Priority = 100;
+    rig.PauseAfter(1);
+    ASSERT_TRUE(rig.p.Env.SetRunState(rsRunning));
+    EXPECT_DOUBLE_EQ(rig.p.Filters.Normals()[0]->Params.Weight, 1.0);
+    EXPECT_DOUBLE_EQ(rig.p.Anneal.TotalWeight, rig.p.Engines.WeightSum() + 1.0);
+}
+
 // With the coverage weighing nothing, only the filter term of the gains and of the
 // improvement can move the search: it must still reach blocks of three odd numbers.
 TEST(FilterEnergy, ScoringFilterAloneDrivesTheSearch) {
