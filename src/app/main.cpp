@@ -1,8 +1,11 @@
-// corvina: the desktop program.
+// corvina: the desktop program (interim start-up; the full one follows).
 #include <QApplication>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstring>
+
+#include "optimizer/ProgramU.h"
+#include "ui/MainFormU.h"
+#include "ui/QtHostU.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -12,7 +15,9 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    QMainWindow window;
+    corvina::ui::TQtHost host;
+    corvina::TProgram program(host, "");
+    corvina::ui::TMForm window(program, host);
     window.show();
     return app.exec();
 }
