@@ -1,0 +1,23 @@
+#pragma once
+// Opening a file named on the desktop program's command line. A preset is loaded
+// without the question the presets page asks (the user chose it by naming it); any
+// other file is refused with an error box through the dialogs.
+#include <string>
+
+namespace corvina {
+class TProgram;
+}
+
+namespace corvina::ui {
+
+class TQtHost;
+
+// "Cannot open %s: %s" with the file name and the reason.
+inline constexpr const char* CannotOpenText = "Cannot open %s: %s";
+
+// Loads the preset `fileName` into the program's settings and refreshes the window's
+// parameter frames; true when it was loaded. Otherwise shows the error; a file that
+// is not a preset changes nothing.
+bool OpenStartFile(const std::string& fileName, TProgram& program, TQtHost& host);
+
+} // namespace corvina::ui
