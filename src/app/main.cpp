@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,7 +36,8 @@ constexpr const char* DesktopId = "io.github.corvina.Corvina";
 // ~/.local/share/Corvina/Corvina on Linux.
 QString ProgramFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    // "Presets" made at once, so that the user finds where presets go.
+    if (folder.isEmpty() || !QDir().mkpath(QDir(folder).filePath(QStringLiteral("Presets")))) {
         std::fprintf(stderr, "corvina: cannot create the folder %s; options are not kept\n",
                      qPrintable(folder));
         return {};
@@ -122,7 +124,9 @@ int main(int argc, char** argv) {
         return TakeScreenshotsAndQuit(window, QString::fromLocal8Bit(args.ScreenshotsDir.c_str()));
 
     window.show();
-    if (!args.File.empty()) OpenStartFile(args.File, program, host);
+    // Once the loop runs, so that a refusal's box stands over the shown window.
+    if (!args.File.empty())
+        QTimer::singleShot(0, &window, [&] { OpenStartFile(args.File, program, host); });
     const int result = app.exec();
     try {
         program.WriteOptionsNow();
