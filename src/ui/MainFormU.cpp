@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplineSeries>
+#include <QTabBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QValueAxis>
 #include <exception>
@@ -81,7 +83,6 @@ TMForm::TMForm(TProgram& program, TQtHost& host, QWidget* parent)
         QSettings settings;
         actNews->setChecked(settings.value(QStringLiteral("NewsDisplay"), true).toBool());
     }
-    setMinimumSize(600, 400);
     RestorePlacement();
     RefreshRunState(P.Env.RunState());
 }
@@ -111,6 +112,12 @@ void TMForm::BuildFrames() {
         }
     }
     u.lblLRate->installEventFilter(this);
+    // The rate's arrows stand together as high as one edit row, like the spin boxes'.
+    const int row = u.vUD->sizeHint().height();
+    for (QToolButton* arrow : {u.LRateUp, u.LRateDown}) arrow->setFixedSize(row, row / 2);
+    u.lblLRate->setFixedHeight(row);
+    // Every page title stays readable: the tabs set the page control's least width.
+    u.pgeParams->setMinimumWidth(u.pgeParams->tabBar()->sizeHint().width() + 4);
 
     frmVarBias = new TTrackBarFrame(u.VarBiasHolder);
     frmVarBias->setObjectName(QStringLiteral("frmVarBias"));
@@ -157,7 +164,14 @@ void TMForm::BuildChart() {
     view->setObjectName(QStringLiteral("BiasChart"));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(160);
+    QFont titleFont = AxisY->titleFont();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 0.8);
+    AxisX->setTitleFont(titleFont);
+    AxisY->setTitleFont(titleFont);
     UiForm->chartLayout->addWidget(view);
+    // The chart takes the page's height when shown.
+    UiForm->pnlChart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    UiForm->engineLayout->setStretchFactor(UiForm->pnlChart, 1);
 }
 
 void TMForm::BuildMenus() {
@@ -722,6 +736,8 @@ void TMForm::CloseBlockWindows() {}
 
 void TMForm::RestorePlacement() {
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    // The designed least size gives way on a small or strongly scaled screen.
+    setMinimumSize(std::min(600, available.width()), std::min(400, available.height()));
     QSettings settings;
     const QByteArray saved = settings.value(QString::fromLatin1(GeometryKey)).toByteArray();
     if (saved.isEmpty() || !restoreGeometry(saved)) {

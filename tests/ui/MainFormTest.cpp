@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -399,4 +401,50 @@ TEST_F(TMainFormTest, MenuCommandsInTheClearedState) {
     EXPECT_EQ(A("actSave")->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(A("actCopy")->shortcut(), QKeySequence(QKeySequence::Copy));
     EXPECT_EQ(A("actExit")->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+// Placement: kept only for a window that was shown, and never larger than the screen.
+TEST_F(TMainFormTest, PlacementRememberedAndKeptOnTheScreen) {
+    QSettings().remove(QStringLiteral("MainWindow/Geometry"));
+    EXPECT_TRUE(Form->close()); // never shown: nothing saved
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("MainWindow/Geometry")));
+
+    Form->show();
+    Form->resize(Form->width() + 37, Form->height() + 23);
+    const QSize shown = Form->size();
+    EXPECT_TRUE(Form->close());
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("MainWindow/Geometry")));
+    Form = std::make_unique<TMForm>(*Program, Host);
+    EXPECT_EQ(Form->size(), shown);
+
+    // A placement saved on a larger monitor.
+    QWidget huge;
+    huge.setGeometry(0, 0, 9000, 7000);
+    QSettings().setValue(QStringLiteral("MainWindow/Geometry"), huge.saveGeometry());
+    Form = std::make_unique<TMForm>(*Program, Host);
+    const QRect available = Form->screen()->availableGeometry();
+    EXPECT_LE(Form->width(), available.width());
+    EXPECT_LE(Form->height(), available.height());
+}
+
+// Long preparations show a window-modal progress box whose Cancel stops them.
+TEST_F(TMainFormTest, PreparationProgressCanBeCancelled) {
+    for (auto* hook : {&Program->Anneal.OnPreparation, &Program->Anneal.OnSpeedupBuild,
+                       &Program->Anneal.OnGuideEnumeration}) {
+        ASSERT_TRUE(*hook);
+        EXPECT_TRUE((*hook)(1, 10));
+        auto* box = Form->findChild<QProgressDialog*>(QStringLiteral("PreparationProgress"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->value(), 100);
+        box->cancel();
+        EXPECT_FALSE((*hook)(2, 10));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Form->findChild<QProgressDialog*>(QStringLiteral("PreparationProgress")),
+                  nullptr);
+    }
+    // A finished preparation closes the box by itself.
+    EXPECT_TRUE(Program->Anneal.OnPreparation(10, 10));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Form->findChild<QProgressDialog*>(QStringLiteral("PreparationProgress")), nullptr);
 }
