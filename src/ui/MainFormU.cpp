@@ -116,6 +116,9 @@ void TMForm::BuildFrames() {
     const int row = u.vUD->sizeHint().height();
     for (QToolButton* arrow : {u.LRateUp, u.LRateDown}) arrow->setFixedSize(row, row / 2);
     u.lblLRate->setFixedHeight(row);
+    // Extra width goes to the pages; the parameters keep their natural width.
+    u.gbParams->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    u.mainLayout->setStretch(1, 1);
     // Every page title stays readable: the tabs set the page control's least width.
     u.pgeParams->setMinimumWidth(u.pgeParams->tabBar()->sizeHint().width() + 4);
 
@@ -657,7 +660,7 @@ void TMForm::ToggleNewsDisplay() {
 void TMForm::OpenHelpFile() {
     const QString path = QString::fromStdString(P.Env.AppFolder) + QStringLiteral("CV.doc");
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        Host.Dialogs().Warning(this, QStringLiteral("Unable to open help file."));
+        Host.Dialogs().Error(this, QStringLiteral("Unable to open help file."));
 }
 
 bool TMForm::PreparationProgress(const QString& label, int64_t done, int64_t total) {
