@@ -58,6 +58,13 @@ struct TMainFormTest : ::testing::Test {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    std::string ShownTexts() {
+        std::string out;
+        for (const auto& d : Host.Dialogs().Shown())
+            out += std::to_string(static_cast<int>(d.Kind)) + " " + d.Title.toStdString() + ": " +
+                   d.Text.toStdString() + "\n";
+        return out;
+    }
     QAction* A(const char* name) { return W<QAction>(name); }
     void Click(const char* name) { QTest::mouseClick(W<QAbstractButton>(name), Qt::LeftButton); }
     void SetSpin(const char* name, int value) { W<QSpinBox>(name)->setValue(value); }
@@ -338,17 +345,23 @@ TEST_F(TMainFormTest, OptimizePauseResumeSaveFlow) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fano.txt"));
+    // Random added blocks may repeat one: the save says so before its dialog.
+    const bool duplicates = Program->Cover.BestHasDuplicates();
     Host.Dialogs().ClearShown();
+    if (duplicates) Host.Dialogs().QueueYes();
     Host.Dialogs().QueueAnswer({true, path, 1});
     A("actSave")->trigger();
-    ASSERT_EQ(Host.Dialogs().Shown().size(), 1u);
-    EXPECT_EQ(Host.Dialogs().Shown()[0].Kind, TDialogKind::SaveFile);
+    const auto& shown = Host.Dialogs().Shown();
+    ASSERT_EQ(shown.size(), duplicates ? 2u : 1u) << ShownTexts();
+    if (duplicates) EXPECT_EQ(shown[0].Text, QStringLiteral("Found duplicate blocks"));
+    EXPECT_EQ(shown.back().Kind, TDialogKind::SaveFile);
     EXPECT_EQ(Host.Dialogs().PendingAnswers(), 0);
 
     // Independent reading: lines of three numbers in 1..7; every pair in some block.
     std::ifstream in(path.toStdString(), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::set<std::pair<int, int>> pairs;
+    std::set<std::vector<int>> distinct;
     int blocks = 0;
     for (std::string line; std::getline(in, line);) {
         ASSERT_TRUE(!line.empty() && line.back() == '\r') << "CR LF line ends";
@@ -359,8 +372,10 @@ TEST_F(TMainFormTest, OptimizePauseResumeSaveFlow) {
         for (int x : block) ASSERT_TRUE(x >= 1 && x <= 7) << line;
         for (int i = 0; i < 3; ++i)
             for (int j = i + 1; j < 3; ++j) pairs.insert({block[i], block[j]});
+        distinct.insert(block);
         ++blocks;
     }
+    EXPECT_EQ(distinct.size() < static_cast<size_t>(blocks), duplicates);
     EXPECT_EQ(blocks, 9);
     for (int a = 1; a <= 7; ++a)
         for (int b = a + 1; b <= 7; ++b) EXPECT_TRUE(pairs.count({a, b})) << a << "-" << b;
