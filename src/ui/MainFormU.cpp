@@ -456,8 +456,7 @@ void TMForm::LBaseEChange(QObject* sender) {
     u.lblThMin->setText(QString::fromStdString(summary.CheckText));
     u.lblThMin->setToolTip(u.lblThMin->text());
     u.lblInverse->setText(QString::fromStdString(summary.InverseText));
-    u.MemDemandL->setText(QStringLiteral("Tabulation demands: ") +
-                          QString::fromStdString(summary.MemDemandText));
+    u.MemDemandL->setText(QString::fromStdString(summary.MemDemandText));
 }
 
 void TMForm::vEChange(QObject* sender) {

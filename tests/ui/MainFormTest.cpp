@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -377,8 +380,17 @@ TEST_F(TMainFormTest, OptimizePauseResumeSaveFlow) {
     }
     EXPECT_EQ(distinct.size() < static_cast<size_t>(blocks), duplicates);
     EXPECT_EQ(blocks, 9);
+    in.close();
     for (int a = 1; a <= 7; ++a)
         for (int b = a + 1; b <= 7; ++b) EXPECT_TRUE(pairs.count({a, b})) << a << "-" << b;
+
+    // The copy holds the same lines as the text file (both with single blanks).
+    QGuiApplication::clipboard()->clear();
+    A("actCopy")->trigger();
+    std::ifstream again(path.toStdString(), std::ios::binary);
+    const std::string fileText((std::istreambuf_iterator<char>(again)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), fileText);
 
     // Clear from the paused state asks first.
     Host.Dialogs().QueueYes();
