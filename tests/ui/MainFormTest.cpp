@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QXYSeries>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -474,4 +476,70 @@ TEST_F(TMainFormTest, PreparationProgressCanBeCancelled) {
     EXPECT_TRUE(Program->Anneal.OnPreparation(10, 10));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Form->findChild<QProgressDialog*>(QStringLiteral("PreparationProgress")), nullptr);
+}
+
+// Save Full Construction writes every block of C(v, k) and leaves the window as it was.
+TEST_F(TMainFormTest, SaveFullConstructionFromTheMenu) {
+    SmallDesign();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("all.txt"));
+    Host.Dialogs().QueueAnswer({true, path, 1});
+    A("actSaveFull")->trigger();
+    EXPECT_EQ(Host.Dialogs().PendingAnswers(), 0);
+    EXPECT_EQ(Program->Env.RunState(), rsCleared);
+    EXPECT_EQ(W<QSpinBox>("mUD")->value(), 2);
+    EXPECT_EQ(Program->Settings.m, 2);
+    EXPECT_TRUE(W("btnOptimize")->isEnabled());
+
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::set<std::vector<int>> blocks;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream numbers(line);
+        std::vector<int> block;
+        for (int x; numbers >> x;) block.push_back(x);
+        ASSERT_EQ(block.size(), 3u) << line;
+        ASSERT_TRUE(block[0] >= 1 && block[0] < block[1] && block[1] < block[2] && block[2] <= 7);
+        blocks.insert(block);
+    }
+    EXPECT_EQ(blocks.size(), 35u); // C(7, 3), each once
+}
+
+TEST_F(TMainFormTest, ReportTextsAndBiasGraph) {
+    Form->ShowReport({"Main Coverage : 3 ( 2 - 0 ) / 21 [90.4761905%]\n\rAdd. Coverage : 1",
+                      "Non-Guide Filters fit : \n\rSum - 7 [7 - 100.00%]",
+                      "Improvements : 2147483647+ ( 0 / 5 )",
+                      {},
+                      {},
+                      116});
+    auto* coverage = W<QLabel>("txtCoverage");
+    EXPECT_EQ(coverage->text(), QStringLiteral("Main Coverage : 3 ( 2 - 0 ) / 21 "
+                                               "[90.4761905%]\nAdd. Coverage : 1"));
+    EXPECT_EQ(coverage->toolTip(), coverage->text());
+    EXPECT_EQ(W<QLabel>("txtFilterFit")->text(),
+              QStringLiteral("Non-Guide Filters fit : \nSum - 7 [7 - 100.00%]"));
+    EXPECT_EQ(W<QLabel>("txtImproved")->text(),
+              QStringLiteral("Improvements : 2147483647+ ( 0 / 5 )"));
+    Form->ShowBlockCount(12);
+    EXPECT_EQ(W<QLineEdit>("bE")->text(), QStringLiteral("12"));
+    EXPECT_EQ(Program->Settings.b, 12);
+
+    // The chart shows the engine's series as it is, also after points were dropped.
+    auto* view = W<QChartView>("BiasChart");
+    ASSERT_EQ(view->chart()->series().size(), 1);
+    auto* series = qobject_cast<QXYSeries*>(view->chart()->series()[0]);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->count(), 0);
+    Click("chkActiveBiasGraph");
+    EXPECT_TRUE(Program->Settings.ActiveBiasGraph);
+    EXPECT_FALSE(W("pnlChart")->isHidden());
+    Program->Anneal.GraphSeries = {{61, 0.5}, {62, 0.25}, {63, 0.125}};
+    Form->BiasGraphChanged();
+    ASSERT_EQ(series->count(), 3);
+    EXPECT_EQ(series->at(0), QPointF(61, 0.5));
+    EXPECT_EQ(series->at(2), QPointF(63, 0.125));
+    Program->Anneal.GraphSeries.clear();
+    Form->BiasGraphChanged();
+    EXPECT_EQ(series->count(), 0);
+    Click("chkActiveBiasGraph");
+    EXPECT_TRUE(W("pnlChart")->isHidden());
 }
