@@ -3,8 +3,25 @@
 // the same operations the command-line tool calls; the core reaches it through the
 // host as a TMainView.
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
 
 #include "QtHostU.h"
+
+class QAction;
+class QActionGroup;
+class QProgressDialog;
+class QChart;
+class QSplineSeries;
+class QValueAxis;
+class QCloseEvent;
+class QShowEvent;
+
+namespace Ui {
+class TMForm;
+}
 
 namespace corvina {
 class TProgram;
@@ -12,9 +29,15 @@ class TProgram;
 
 namespace corvina::ui {
 
+class TNumbersFrame;
+class TTrackBarFrame;
+
 class TMForm : public QMainWindow, public TMainView {
     Q_OBJECT
   public:
+    // The pages of pgeParams, in order.
+    enum TPage { pgProgress = 0, pgPresets, pgOptimization, pgMyNumbers, pgEngines };
+
     TMForm(TProgram& program, TQtHost& host, QWidget* parent = nullptr);
     ~TMForm() override;
 
@@ -28,9 +51,78 @@ class TMForm : public QMainWindow, public TMainView {
     void ResetBlockWindows() override;
     void CloseBlockWindows() override;
 
+    // The parameter handlers; `sender` is the edit box that changed, or none.
+    void LBaseEChange(QObject* sender);
+    void vEChange(QObject* sender);
+    void ballsEChange();
+    // The L rate in hundredths of a percent; values outside 1..10000 change nothing.
+    void SetLRate(int32_t value);
+    int32_t LRate() const { return FLRate; }
+    void LRateUDClick(bool up);
+    void lblLRateClick();
+
+    void btnOptimizeClick();
+    void btnStopClick();
+    // Covering > Clear; false when the user kept the covering.
+    bool ClearCommand();
+
+    // The controls shown again from the models, e.g. after a preset was applied.
+    void SettingsToControls();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void BuildFrames();
+    void BuildChart();
+    void BuildMenus();
+    void CreateKeyboardShortcuts();
+    void ConnectControls();
+    void RestorePlacement();
+    void SavePlacement();
+    void RefreshNumbersFrame();
+    void MemAllocCBExit();
+    void SelectPriority(int32_t priorityClass);
+    void CopyCommand();
+    void SaveCommand(bool inverse);
+    void SaveFullConstructionCommand();
+    void BlockChangeCommand(bool add);
+    void ToggleNewsDisplay();
+    void OpenHelpFile();
+    void HookPreparationProgress();
+    bool PreparationProgress(const QString& label, int64_t done, int64_t total);
+    void CloseProgress();
+    // Runs a command; a failure is shown in an error box, as the toolkit would.
+    template <class F> void Guarded(F&& command);
+
     TProgram& P;
     TQtHost& Host;
+    std::unique_ptr<Ui::TMForm> UiForm;
+    TTrackBarFrame* frmVarBias = nullptr;
+    TTrackBarFrame* frmBiasMultiplier = nullptr;
+    TNumbersFrame* frmNumbers = nullptr;
+    QChart* Chart = nullptr;
+    QSplineSeries* BiasSeries = nullptr;
+    QValueAxis* AxisX = nullptr;
+    QValueAxis* AxisY = nullptr;
+    QPointer<QProgressDialog> Progress;
+
+    QAction *actClear = nullptr, *actImportFile = nullptr, *actImportClipboard = nullptr,
+            *actCopy = nullptr, *actSave = nullptr, *actSaveInverse = nullptr,
+            *actSaveFull = nullptr, *actExit = nullptr, *actOptimize = nullptr, *actStop = nullptr,
+            *actAddBlocks = nullptr, *actRemoveBlocks = nullptr, *actRestart = nullptr,
+            *actResetFilters = nullptr, *actCoverage = nullptr, *actHits = nullptr,
+            *actHitsFiltered = nullptr, *actBest = nullptr, *actCurrent = nullptr,
+            *actNews = nullptr, *actPreferences = nullptr, *actHelpFile = nullptr,
+            *actHomePage = nullptr, *actAbout = nullptr;
+    QActionGroup* PriorityGroup = nullptr;
+
+    int32_t FLRate = 10000;
+    bool ParamsValid = false;
+    bool Loading = false; // controls being set from the models: no write-back
+    bool WasShown = false;
 };
 
 } // namespace corvina::ui
