@@ -358,7 +358,9 @@ TEST_F(TMainFormTest, OptimizePauseResumeSaveFlow) {
     A("actSave")->trigger();
     const auto& shown = Host.Dialogs().Shown();
     ASSERT_EQ(shown.size(), duplicates ? 2u : 1u) << ShownTexts();
-    if (duplicates) EXPECT_EQ(shown[0].Text, QStringLiteral("Found duplicate blocks"));
+    if (duplicates) {
+        EXPECT_EQ(shown[0].Text, QStringLiteral("Found duplicate blocks"));
+    }
     EXPECT_EQ(shown.back().Kind, TDialogKind::SaveFile);
     EXPECT_EQ(Host.Dialogs().PendingAnswers(), 0);
 
