@@ -1,12 +1,14 @@
 #include "OptionsFormU.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QSoundEffect>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 #include "DialogsU.h"
 #include "ui_OptionsFormU.h"
@@ -96,6 +98,26 @@ void TOptionsForm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     UiForm->LV->setCurrentRow(0);
     UiForm->LV->setFocus();
+}
+
+void TOptionsForm::FitToFont() {
+    // The list is as wide as its longest caption, in the current font.
+    const QFontMetrics metrics(UiForm->LV->font());
+    int width = 0;
+    for (const char* caption : PageCaptions)
+        width = std::max(width, metrics.horizontalAdvance(caption));
+    UiForm->LV->setFixedWidth(width + 2 * UiForm->LV->frameWidth() +
+                              3 * metrics.averageCharWidth());
+    // Room for every 32-bit integer.
+    QLineEdit* edit = UiForm->edtMaxMotherBlocksFocus;
+    const QFontMetrics digits(edit->font());
+    edit->setFixedWidth(digits.horizontalAdvance(QStringLiteral("-0000000000")) +
+                        2 * digits.averageCharWidth());
+}
+
+void TOptionsForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitToFont();
 }
 
 void TOptionsForm::ShowPage(TPage page) {
@@ -215,8 +237,8 @@ void TOptionsForm::ChooseAutoSaveFolder() {
 
 void GrabOptionsForm(TProgramOptions& options, TDialogs& dialogs, const QString& file) {
     TOptionsForm form(options, dialogs);
-    form.resize(form.sizeHint());
     form.ensurePolished();
+    form.resize(form.sizeHint());
     form.grab().save(file, "PNG");
 }
 

@@ -39,8 +39,10 @@ class TOptionsForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void FitToFont();
     void LoadControls();
     TOptionsControls ReadControls() const;
     void Changed();
