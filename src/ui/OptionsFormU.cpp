@@ -39,8 +39,9 @@ TOptionsForm::TOptionsForm(TProgramOptions& options, TDialogs& dialogs, QWidget*
     setWindowTitle(OptionsCaption);
 
     for (const char* caption : PageCaptions) UiForm->LV->addItem(caption);
-    UiForm->LV->setMaximumWidth(UiForm->LV->sizeHintForColumn(0) + 2 * UiForm->LV->frameWidth() +
-                                12);
+    UiForm->LV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiForm->LV->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FitToFont();
     // Each page carries its name as a title bar.
     for (QLabel* title : {UiForm->lblOptimizationTitle, UiForm->lblImprovementsTitle,
                           UiForm->lblBlocksDisplayTitle}) {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <climits>
 
 #include "ui/NumbersFrameU.h"
@@ -254,4 +258,31 @@ TEST_F(TrackBar, BiasSliderRangeAndCallback) {
     Frame.SetRange(INT_MIN + 1, INT_MAX);
     EXPECT_EQ(Frame.Position(), 0);
     EXPECT_EQ(Label(), "x0");
+}
+
+// The wheel over the buttons moves the scroll bar by a fixed step, down and back up
+// to the top.
+TEST_F(NumbersFrame, WheelScrollsTheButtons) {
+    Frame.SetupNumbers(100, 1);
+    Frame.resize(Frame.sizeHint().width(), Frame.sizeHint().height() / 2);
+    Frame.show();
+    auto* bar = Frame.findChild<QScrollArea*>("sbxNumbers")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    auto wheel = [&](int delta) {
+        QWidget* target = Button(Frame, 15);
+        const QPointF at(5, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(-120);
+    const int step = bar->value();
+    EXPECT_GT(step, 0);
+    wheel(-240);
+    EXPECT_EQ(bar->value(), std::min(3 * step, bar->maximum()));
+    wheel(120);
+    EXPECT_EQ(bar->value(), std::min(3 * step, bar->maximum()) - step);
+    wheel(120 * 5);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(Frame.SelectedCount(), 0); // scrolling selects nothing
 }

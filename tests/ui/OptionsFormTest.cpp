@@ -43,13 +43,19 @@ struct OptionsForm : ::testing::Test {
         e->clear();
         QTest::keyClicks(e, text);
     }
+    // Near the left edge: a check box reacts only on its box and caption.
     void Press(const char* button) {
-        QTest::mouseClick(Get<QAbstractButton>(button), Qt::LeftButton);
+        auto* b = Get<QAbstractButton>(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
     }
     QString CurrentPage() {
         return Get<QStackedWidget>("pgeOptions")->currentWidget()->objectName();
     }
-    const TShownDialog& LastDialog() { return Dialogs.Shown().back(); }
+    TShownDialog LastDialog() {
+        if (!Dialogs.Shown().empty()) return Dialogs.Shown().back();
+        ADD_FAILURE() << "no dialog shown";
+        return {TDialogKind::Information, {}, {}, false};
+    }
 };
 
 } // namespace
