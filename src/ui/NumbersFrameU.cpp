@@ -131,6 +131,7 @@ void TNumbersFrame::Rebuild() {
         const int number = D->Model.First() + p;
         auto* b = new QPushButton(D->Container);
         b->setObjectName(QString("btnNumber%1").arg(number));
+        b->setProperty("number", number);
         b->setAutoDefault(false);
         b->setFixedSize(D->Side, D->Side);
         b->setFocusPolicy(Qt::StrongFocus);
@@ -202,15 +203,12 @@ void TNumbersFrame::contextMenuEvent(QContextMenuEvent* event) {
 
 bool TNumbersFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* button = qobject_cast<QPushButton*>(watched);
-    const int number =
-        button ? D->Model.First() +
-                     static_cast<int>(std::find(D->Buttons.begin(), D->Buttons.end(), button) -
-                                      D->Buttons.begin())
-               : 0;
+    // Each button carries its number; asked only for the events that step.
+    auto number = [button] { return button->property("number").toInt(); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (button && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
-            Click(number, false);
+            Click(number(), false);
             return true;
         }
         break;
@@ -218,7 +216,7 @@ bool TNumbersFrame::eventFilter(QObject* watched, QEvent* event) {
         if (button) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Backspace) {
-                Click(number, false);
+                Click(number(), false);
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
