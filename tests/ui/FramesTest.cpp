@@ -255,9 +255,9 @@ TEST_F(TrackBar, BiasSliderRangeAndCallback) {
 
     Frame.SetRange(-7, 0); // -3.5 truncates toward zero
     EXPECT_EQ(Frame.Position(), -3);
-    Frame.SetRange(INT_MIN + 1, INT_MAX);
-    EXPECT_EQ(Frame.Position(), 0);
-    EXPECT_EQ(Label(), "x0");
+    Frame.SetRange(INT_MAX - 10, INT_MAX); // the sum does not fit an int
+    EXPECT_EQ(Frame.Position(), INT_MAX - 5);
+    EXPECT_EQ(Label(), QString("x%1").arg(INT_MAX - 5));
 }
 
 // The wheel over the buttons moves the scroll bar by a fixed step, down and back up
