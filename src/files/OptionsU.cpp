@@ -158,6 +158,24 @@ TOptionsControls OptionsToControls(const TProgramOptions& options) {
     return c;
 }
 
+TOptionsCheck CheckOptionsControls(const TOptionsControls& controls) {
+    // Runs the apply on a copy, so the check and the apply cannot disagree.
+    TProgramOptions trial;
+    TOptionsControls rest = controls;
+    try {
+        rest.NumberSeparator = " ";
+        ApplyOptionsControls(rest, trial);
+    } catch (const std::exception& e) {
+        return {TOptionsField::MaxMotherBlocksFocus, e.what()};
+    }
+    try {
+        ApplyOptionsControls(controls, trial);
+    } catch (const std::exception& e) {
+        return {TOptionsField::NumberSeparator, e.what()};
+    }
+    return {};
+}
+
 void ApplyOptionsControls(const TOptionsControls& controls, TProgramOptions& options) {
     options.SpeedupMode = controls.SpeedupMode;
     options.MaxMotherBlocksFocus = StrToInt(controls.MaxMotherBlocksFocus);

@@ -72,6 +72,16 @@ struct TOptionsControls {
 
 TOptionsControls OptionsToControls(const TProgramOptions& options);
 
+// The control whose content would make ApplyOptionsControls fail, with the message it
+// would raise; Field None when every content applies. The preferences window checks
+// first and applies only a set that passes, so a failed Update changes nothing.
+enum class TOptionsField { None, MaxMotherBlocksFocus, NumberSeparator };
+struct TOptionsCheck {
+    TOptionsField Field = TOptionsField::None;
+    std::string Message;
+};
+TOptionsCheck CheckOptionsControls(const TOptionsControls& controls);
+
 // UpdateB: assigns in this order the speedup flag, the maximum mother blocks (raises
 // EConvertError for a text that is not an integer), the sound flag, the sound file,
 // the auto-save flag, the auto-save folder and the separator (its first character;

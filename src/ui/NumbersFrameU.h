@@ -31,11 +31,32 @@ class TNumbersFrame : public QWidget {
     // "Numbers selection completed" or "N number(s) remaining to complete selection".
     QString HintText() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   signals:
     // After every change: the number after a click, 0 after a bulk change.
     void SelectionChanged(int number);
 
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
   private:
+    int LeftMargin() const;
+    QFont ButtonFont(int state, bool disabled) const;
+    // Makes the buttons anew for the model's numbers (sizes follow the font).
+    void Rebuild();
+    void RefreshButton(int number);
+    void RefreshAllButtons();
+    void RefreshHint();
+    // A step of one number's state, forward (click) or backward (middle button).
+    void Click(int number, bool forward);
+    void FocusButtons();
+    // The menu's enabling, as it opens.
+    void UpdateMenu();
+
     struct TImpl;
     TImpl* D;
 };

@@ -36,7 +36,12 @@ class TTrackBarFrame : public QWidget {
   signals:
     void PositionChanged(int position);
 
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
   private:
+    void RefreshLabel();
+
     struct TImpl;
     TImpl* D;
 };

@@ -249,3 +249,25 @@ TEST(Options, UpdateAppliesInOrderAndStopsAtTheFirstFailure) {
     ApplyOptionsControls(c, o);
     EXPECT_EQ(o.NumberSeparator, " ");
 }
+
+TEST(Options, CheckNamesTheFailingControlBeforeAnythingIsApplied) {
+    TOptionsControls c = OptionsToControls(TProgramOptions{});
+    EXPECT_EQ(CheckOptionsControls(c).Field, TOptionsField::None);
+
+    // The integer is checked before the separator, as Update assigns them.
+    c.MaxMotherBlocksFocus = "12a";
+    c.NumberSeparator = "";
+    TOptionsCheck check = CheckOptionsControls(c);
+    EXPECT_EQ(check.Field, TOptionsField::MaxMotherBlocksFocus);
+    EXPECT_EQ(check.Message, "'12a' is not a valid integer value");
+
+    c.MaxMotherBlocksFocus = " 250 ";
+    for (const std::string bad : {"", "\n", "7"}) {
+        c.NumberSeparator = bad;
+        check = CheckOptionsControls(c);
+        EXPECT_EQ(check.Field, TOptionsField::NumberSeparator) << "[" << bad << "]";
+        EXPECT_EQ(check.Message, "Invalid numbers separator entered.");
+    }
+    c.NumberSeparator = ";";
+    EXPECT_EQ(CheckOptionsControls(c).Field, TOptionsField::None);
+}
