@@ -163,7 +163,7 @@ TOptionsCheck CheckOptionsControls(const TOptionsControls& controls) {
     TProgramOptions trial;
     TOptionsControls rest = controls;
     try {
-        rest.NumberSeparator = " ";
+        rest.NumberSeparator.assign(1, ' ');
         ApplyOptionsControls(rest, trial);
     } catch (const std::exception& e) {
         return {TOptionsField::MaxMotherBlocksFocus, e.what()};

@@ -1,5 +1,7 @@
 #include "MainFormU.h"
 
+#include "OptionsFormU.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -25,6 +27,7 @@
 
 #include "MainFormLogicU.h"
 #include "NumbersFrameU.h"
+#include "OptionsFormU.h"
 #include "TrackBarFrameU.h"
 #include "UiVersionU.h"
 #include "core/StringU.h"
@@ -46,10 +49,6 @@ QString Shown(const std::string& text) {
 constexpr const char* ClearQuestion = "Existing covering will be removed. Proceed?";
 constexpr const char* NotYetTip = "This window comes in a later version.";
 constexpr const char* GeometryKey = "MainWindow/Geometry";
-
-// The preferences window lands separately; the menu calls it through this one place.
-constexpr bool PreferencesAvailable = false;
-void OpenPreferences(TProgram&, TDialogs&, QWidget*) {}
 
 } // namespace
 
@@ -263,11 +262,8 @@ void TMForm::BuildMenus() {
     actNews->setCheckable(true);
     options->addSeparator();
     actPreferences = add(options, "actPreferences", QStringLiteral("&Preferences..."),
-                         [this] { OpenPreferences(P, Host.Dialogs(), this); });
-    if (!PreferencesAvailable) {
-        actPreferences->setEnabled(false);
-        actPreferences->setToolTip(QString::fromLatin1(NotYetTip));
-    }
+                         [this] { TOptionsForm::ShowModal(P.Options, Host.Dialogs(), this); });
+    actPreferences->setMenuRole(QAction::PreferencesRole);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setToolTipsVisible(true);
@@ -786,6 +782,17 @@ void TMForm::closeEvent(QCloseEvent* event) {
     CloseProgress();
     SavePlacement();
     event->accept();
+}
+
+void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
+    registry.Add(QStringLiteral("preferences"), [this] {
+        TOptionsForm form(P.Options, Host.Dialogs(), this);
+        form.show();
+        QCoreApplication::processEvents();
+        const QPixmap picture = form.grab();
+        form.close();
+        return picture;
+    });
 }
 
 } // namespace corvina::ui

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "QtHostU.h"
+#include "ScreenshotsU.h"
 
 class QAction;
 class QActionGroup;
@@ -32,9 +33,12 @@ namespace corvina::ui {
 class TNumbersFrame;
 class TTrackBarFrame;
 
-class TMForm : public QMainWindow, public TMainView {
+class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     Q_OBJECT
   public:
+    // The windows of its menus for the screenshots mode (the pages come by themselves).
+    void AddScreenshots(TScreenshotRegistry& registry) override;
+
     // The pages of pgeParams, in order.
     enum TPage { pgProgress = 0, pgPresets, pgOptimization, pgMyNumbers, pgEngines };
 

@@ -104,11 +104,14 @@ std::string TNumbersSelection::HintText() const {
 }
 
 std::string TNumbersSelection::CopyText() const {
-    const char* format = Last() >= 10 ? "%2.2d" : "%1.1d";
+    const bool twoDigits = Last() >= 10;
     std::string out;
     char buffer[16];
     for (int number : SelectedNumbers()) {
-        std::snprintf(buffer, sizeof buffer, format, number);
+        if (twoDigits)
+            std::snprintf(buffer, sizeof buffer, "%2.2d", number);
+        else
+            std::snprintf(buffer, sizeof buffer, "%1.1d", number);
         if (!out.empty()) out += ' ';
         out += buffer;
     }
