@@ -321,6 +321,12 @@ QPixmap GrabValuesForm() {
     form.SetValues(&values);
     form.SetRowText(nullptr);
     form.UpdateRows();
+    // A highlighted range over a selected and a plain value shows both dark fills.
+    if (auto* grid = form.findChild<QTableWidget*>("grdValues")) {
+        grid->setCurrentCell(5, StatusColumn);
+        grid->clearSelection();
+        grid->setRangeSelected(QTableWidgetSelectionRange(5, StatusColumn, 6, StatusColumn), true);
+    }
     form.show();
     const QPixmap picture = form.grab();
     form.close();

@@ -17,7 +17,8 @@ void TValuesSelection::SetValues(TBooleanArray* values) {
 }
 
 int TValuesSelection::RowCount() const {
-    // 64-bit: a range near the ends of int must not overflow into a negative count.
+    // 64-bit: a range near the ends of int must not overflow into a negative count;
+    // the cap keeps a nonsense range from building millions of rows.
     const long long rows = static_cast<long long>(Max) - Min + 2;
     return static_cast<int>(std::clamp<long long>(rows, 1, 1 << 24));
 }
