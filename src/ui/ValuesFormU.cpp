@@ -80,7 +80,21 @@ class TValuesForm::TGrid : public QTableWidget {
         QTableWidget::keyPressEvent(event);
     }
 
+    // The right button only opens the menu: the range it acts on stays as it was,
+    // wherever the click lands.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTableWidget::mousePressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
         QTableWidget::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton || !OnActivate) return;
         const QModelIndex under = indexAt(event->position().toPoint());

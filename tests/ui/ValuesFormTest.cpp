@@ -209,6 +209,9 @@ TEST_F(ValuesForm, DraggedRangeSetToSelectedThenClicks) {
     Drag(3, 5);
     EXPECT_TRUE(Form.RangeFlag());
     EXPECT_TRUE(Chosen().empty()); // a drag toggles nothing
+    // Opening the menu with the right button elsewhere keeps the range.
+    QTest::mouseClick(Grid->viewport(), Qt::RightButton, {}, Cell(10, 1));
+    EXPECT_EQ(Grid->selectionModel()->selectedIndexes().size(), 3);
     Trigger("actSetRangeSelected");
     EXPECT_EQ(Chosen(), (std::vector<int>{23, 24, 25}));
     EXPECT_EQ(Form.CellText(4, 1), "SELECTED");
