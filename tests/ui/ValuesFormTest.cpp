@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -278,6 +279,32 @@ TEST_F(ValuesForm, Painting) {
     Drag(3, 4);
     EXPECT_EQ(Fill(3, 1), QColor(white.red() / 2, white.green() / 2, white.blue() / 2));
     EXPECT_EQ(Fill(4, 1), QColor(83, 101, 120));
+}
+
+// The modal call the filter frame makes: centred on the parent, edits in place.
+TEST(EditIndividualValues, ModalOnTheParentEditsTheArray) {
+    QWidget parent;
+    parent.setGeometry(100, 100, 700, 600);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    TBooleanArray values(5, false);
+    QPoint formCentre;
+    QTimer::singleShot(0, [&] {
+        TValuesForm* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TValuesForm*>(w); f && f->isVisible()) form = f;
+        ASSERT_NE(form, nullptr);
+        formCentre = form->frameGeometry().center();
+        EXPECT_EQ(form->CellText(1, 0), "x10");
+        auto* grid = form->findChild<QTableWidget*>("grdValues");
+        const QRect cell = grid->visualRect(grid->model()->index(3, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(form->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+    EditIndividualValues(&parent, 10, 14, values, [](int v) { return QString("x%1").arg(v); });
+    EXPECT_EQ(values, (TBooleanArray{false, false, false, true, false}));
+    const QPoint parentCentre = parent.frameGeometry().center();
+    EXPECT_LE((formCentre - parentCentre).manhattanLength(), 4);
 }
 
 TEST(ValuesFormScreenshot, GrabsASample) {
