@@ -326,6 +326,25 @@ void TFiltersFrame::BuildSetNavigation(QWidget* p, TSetControls& c, const char* 
     connect(c.Remove, &QPushButton::clicked, this, [this, &c] { RemoveSet(c); });
 }
 
+// The set's place and arrows above its list buttons: one row is too wide for large
+// fonts.
+QLayout* TFiltersFrame::NavigationRows(const TSetControls& c, QWidget* extra) {
+    auto* rows = new QVBoxLayout;
+    auto* place = new QHBoxLayout;
+    place->addWidget(c.Info);
+    place->addWidget(c.Prev);
+    place->addWidget(c.Next);
+    place->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(c.Add);
+    buttons->addWidget(c.Remove);
+    if (extra) buttons->addWidget(extra);
+    buttons->addStretch(1);
+    rows->addLayout(place);
+    rows->addLayout(buttons);
+    return rows;
+}
+
 void TFiltersFrame::BuildGroupsPage() {
     QWidget* page = UiForm->tshGroups;
     QGridLayout* g = PageGrid(page);
@@ -357,14 +376,7 @@ void TFiltersFrame::BuildGroupsPage() {
     range->addWidget(c.To);
     range->addWidget(c.Values);
     range->addWidget(c.Summary, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(c.Info);
-    nav->addWidget(c.Prev);
-    nav->addWidget(c.Next);
-    nav->addWidget(c.Add);
-    nav->addWidget(c.Remove);
-    nav->addWidget(btnFunctions);
-    nav->addStretch(1);
+    QLayout* nav = NavigationRows(c, btnFunctions);
     int row = 0;
     g->addLayout(top, row++, 0);
     g->addLayout(range, row++, 0);
@@ -437,13 +449,7 @@ void TFiltersFrame::BuildDistancePage() {
     range->addWidget(c.To);
     range->addWidget(c.Values);
     range->addWidget(c.Summary, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(c.Info);
-    nav->addWidget(c.Prev);
-    nav->addWidget(c.Next);
-    nav->addWidget(c.Add);
-    nav->addWidget(c.Remove);
-    nav->addStretch(1);
+    QLayout* nav = NavigationRows(c, nullptr);
     int row = 0;
     g->addLayout(top, row++, 0);
     g->addLayout(positions, row++, 0);
@@ -505,13 +511,7 @@ void TFiltersFrame::BuildPositionPage() {
     range->addWidget(c.To);
     range->addWidget(c.Values);
     range->addWidget(c.Summary, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(c.Info);
-    nav->addWidget(c.Prev);
-    nav->addWidget(c.Next);
-    nav->addWidget(c.Add);
-    nav->addWidget(c.Remove);
-    nav->addStretch(1);
+    QLayout* nav = NavigationRows(c, nullptr);
     int row = 0;
     g->addLayout(top, row++, 0);
     g->addLayout(position, row++, 0);

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -91,6 +92,7 @@ class TFiltersFrame : public QWidget {
     void BuildPositionPage();
     void BuildSetNavigation(QWidget* page, TSetControls& c, const char* kind,
                             const QString& addCaption, const QString& removeCaption);
+    static QLayout* NavigationRows(const TSetControls& c, QWidget* extra);
     // A priority slider: 0..100, "%", default 50.
     TTrackBarFrame* Priority(QWidget* parent, const char* name);
     // An up-down named `ud` whose edit field is named `edit`.
