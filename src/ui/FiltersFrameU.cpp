@@ -89,6 +89,11 @@ void TFiltersFrame::ShowPage(TPage page) {
     UiForm->pgeFilters->setCurrentIndex(page);
 }
 
+void TFiltersFrame::ShowSpeedUsage(const QString& main, const QString& additional) {
+    if (!main.isEmpty()) lblCovMainSpeedUsage->setText(main);
+    if (!additional.isEmpty()) lblCovAddSpeedUsage->setText(additional);
+}
+
 // ---- Construction.
 
 TTrackBarFrame* TFiltersFrame::Priority(QWidget* parent, const char* name) {
@@ -152,7 +157,8 @@ void TFiltersFrame::BuildCoveragePage() {
     chkCovMain->setChecked(true);
     chkCovMain->setEnabled(false); // the main coverage engine always exists
     frmCovMain = Priority(p, "frmCovMain");
-    auto* mainSpeed = Label(p, "lblCovMainSpeedUsage", QStringLiteral("Speedup usage ratio :"));
+    lblCovMainSpeedUsage =
+        Label(p, "lblCovMainSpeedUsage", QStringLiteral("Speedup usage ratio :"));
     chkFilteredOverOverall =
         Check(p, "chkFilteredOverOverall", QStringLiteral("Filtered over overall coverage"));
     chkCovAdd = Check(p, "chkCovAdd", QStringLiteral("Enable additional coverage"));
@@ -171,7 +177,7 @@ void TFiltersFrame::BuildCoveragePage() {
     int row = 0;
     g->addWidget(chkCovMain, row, 0);
     g->addWidget(frmCovMain, row++, 1);
-    g->addWidget(mainSpeed, row++, 0, 1, 2);
+    g->addWidget(lblCovMainSpeedUsage, row++, 0, 1, 2);
     g->addWidget(chkFilteredOverOverall, row++, 0, 1, 2);
     g->addWidget(chkCovAdd, row, 0);
     g->addWidget(frmCovAdditional, row++, 1);

@@ -50,6 +50,9 @@ class TFiltersFrame : public QWidget {
     // Enables the controls by their edit class for the run state.
     void SetRunState(TRunState state);
     void ShowPage(TPage page);
+    // The progress report's speedup texts into the engines' labels; an empty text
+    // leaves its label as it is.
+    void ShowSpeedUsage(const QString& main, const QString& additional);
 
     // Opens the individual values window for the values min..max (edited in place).
     std::function<void(int min, int max, TBooleanArray& values,
@@ -133,7 +136,7 @@ class TFiltersFrame : public QWidget {
     QCheckBox *chkCovMain = nullptr, *chkFilteredOverOverall = nullptr, *chkCovAdd = nullptr;
     TTrackBarFrame *frmCovMain = nullptr, *frmCovAdditional = nullptr;
     QSpinBox *tAddUD = nullptr, *mAddUD = nullptr, *LBaseAddUD = nullptr, *LRateAddUD = nullptr;
-    QLabel *lblAddThMin = nullptr, *lblCovAddSpeedUsage = nullptr;
+    QLabel *lblCovMainSpeedUsage = nullptr, *lblAddThMin = nullptr, *lblCovAddSpeedUsage = nullptr;
     std::vector<QWidget*> AdditionalControls; // shown only with additional coverage
 
     TSingleControls Sums, Odd, Consecutive, History;

@@ -266,6 +266,45 @@ TEST_F(TFiltersFrameTest, EachFilterKindReachesTheModel) {
     EXPECT_TRUE(Host.Dialogs().Shown().empty()) << ShownTexts();
 }
 
+// The main window's parameters reach the page, and "Reset Filters" shows the reset.
+TEST_F(TFiltersFrameTest, MainWindowParametersAndReset) {
+    // "Filtered over overall coverage" only when m = k.
+    EXPECT_TRUE(W("chkFilteredOverOverall")->isHidden());
+    Spin("mUD", 6);
+    ASSERT_FALSE(W("chkFilteredOverOverall")->isHidden());
+    Check("chkFilteredOverOverall", true);
+    EXPECT_TRUE(F().FilteredOverOverall);
+    Spin("mUD", 5);
+    EXPECT_TRUE(W("chkFilteredOverOverall")->isHidden());
+    EXPECT_FALSE(F().FilteredOverOverall);
+    Spin("mUD", 6);
+    EXPECT_FALSE(W<QCheckBox>("chkFilteredOverOverall")->isChecked());
+
+    // Fewer balls: sums up to the 6 largest of 30, a group frame of 30 numbers.
+    Spin("ballsUD", 30);
+    EXPECT_EQ(W<QSpinBox>("sudSumTo")->maximum(), 165);
+    EXPECT_EQ(W<QSpinBox>("sudDistanceTo")->maximum(), 29);
+    EXPECT_EQ(W<TNumbersFrame>("frmGroupNumbers")->RemainingCount(), 30);
+    W<TNumbersFrame>("frmGroupNumbers")->SelectNumbers({28, 29, 30});
+    Spin("ballsUD", 29);
+    EXPECT_EQ(W<TNumbersFrame>("frmGroupNumbers")->SelectedNumbers(), (std::vector<int>{28, 29}));
+    EXPECT_EQ(Numbers(F().GroupEdit.SelectedNumbers()), (std::vector<int>{28, 29}));
+
+    // Reset through the menu: the controls follow the model.
+    Check("chkSums", true);
+    Check("chkCovAdd", true);
+    Form->findChild<QAction*>(QStringLiteral("actResetFilters"))->trigger();
+    EXPECT_FALSE(W<QCheckBox>("chkSums")->isChecked());
+    EXPECT_FALSE(W<QCheckBox>("chkCovAdd")->isChecked());
+    EXPECT_TRUE(W("tAddUD")->isHidden());
+    EXPECT_EQ(W<TNumbersFrame>("frmGroupNumbers")->SelectedCount(), 0);
+    EXPECT_EQ(W<QSpinBox>("sudSumTo")->value(), 159); // the whole range for 29 balls
+
+    Frame->ShowSpeedUsage(QStringLiteral("Speedup allowed : 5% "), QString());
+    EXPECT_EQ(Text("lblCovMainSpeedUsage"), QStringLiteral("Speedup allowed : 5% "));
+    EXPECT_EQ(Text("lblCovAddSpeedUsage"), QStringLiteral("Speedup usage ratio :"));
+}
+
 // The values mode switches through the pop-up menus; the values window edits the
 // array in place and the summary follows. Consecutive has no range editors.
 TEST_F(TFiltersFrameTest, ValuesModeAndValuesWindow) {
