@@ -178,6 +178,15 @@ TEST_F(TFiltersFrameTest, EachFilterKindReachesTheModel) {
              EXPECT_TRUE(t.F().History.Enabled);
              EXPECT_EQ(t.F().History.To, 3);
              EXPECT_EQ(t.F().HistoryFileName, "draws.txt");
+             // "..." puts the chosen file into the edit and the model.
+             t.Host.Dialogs().QueueAnswer({true, QStringLiteral("/data/history.txt"), 1});
+             t.Click("btnHistoryFile");
+             ASSERT_EQ(t.Host.Dialogs().Shown().size(), 1u);
+             EXPECT_EQ(t.Host.Dialogs().Shown()[0].Kind, TDialogKind::OpenFile);
+             t.Host.Dialogs().ClearShown();
+             EXPECT_EQ(t.F().HistoryFileName, "/data/history.txt");
+             EXPECT_EQ(t.W<QLineEdit>("edtHistoryFilename")->text(),
+                       QStringLiteral("/data/history.txt"));
          }},
         {"a number group",
          [](TFiltersFrameTest& t) {
