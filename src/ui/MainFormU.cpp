@@ -25,6 +25,7 @@
 #include <QValueAxis>
 #include <exception>
 
+#include "FiltersFrameU.h"
 #include "MainFormLogicU.h"
 #include "NumbersFrameU.h"
 #include "OptionsFormU.h"
@@ -142,6 +143,10 @@ void TMForm::BuildFrames() {
     frmNumbers = new TNumbersFrame(u.tabMyNumbers);
     frmNumbers->setObjectName(QStringLiteral("frmNumbers"));
     u.NumbersFrameLayout->addWidget(frmNumbers, 1);
+
+    FiltersFrame = new TFiltersFrame(P.FilterSettings, P.Settings, Host.Dialogs(), u.tabEngines);
+    FiltersFrame->setObjectName(QStringLiteral("FiltersFrame"));
+    u.enginesLayout->addWidget(FiltersFrame);
 }
 
 void TMForm::BuildChart() {
@@ -231,6 +236,7 @@ void TMForm::BuildMenus() {
         Guarded([&] {
             P.FilterSettings.ResetFilters(s.v, s.k, s.Balls, s.m, s.t, s.ImprovementMode == 1);
         });
+        FiltersFrame->Refresh();
     });
 
     QMenu* display = bar->addMenu(QStringLiteral("&Display"));
@@ -460,6 +466,7 @@ void TMForm::vEChange(QObject* sender) {
     RefreshNumbersFrame();
     const auto& s = P.Settings;
     P.FilterSettings.SetParameters(s.v, s.k, s.Balls, s.m, s.t);
+    FiltersFrame->Refresh();
 }
 
 void TMForm::RefreshNumbersFrame() {
@@ -475,6 +482,7 @@ void TMForm::ballsEChange() {
     RefreshNumbersFrame();
     for (int n = 1; n <= 99; ++n) frmNumbers->SetDisabled(n, n > s.Balls);
     P.FilterSettings.SetParameters(s.v, s.k, s.Balls, s.m, s.t);
+    FiltersFrame->Refresh();
     update();
 }
 
@@ -529,6 +537,7 @@ void TMForm::RefreshRunState(TRunState state) {
         const QVariant tag = w->property("tag");
         if (tag.isValid()) w->setEnabled(TagEnabled(tag.toInt(), state));
     }
+    FiltersFrame->SetRunState(state);
     u.btnOptimize->setEnabled(state != rsRunning && ParamsValid);
     u.btnStop->setEnabled(state != rsCleared);
     actOptimize->setEnabled(u.btnOptimize->isEnabled());
@@ -793,6 +802,22 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         form.close();
         return picture;
     });
+    // The main window's own grab shows only the filters' first page.
+    const std::pair<TFiltersFrame::TPage, const char*> pages[] = {
+        {TFiltersFrame::pgCoverage, "filters-Coverage"},
+        {TFiltersFrame::pgFilters1, "filters-Filters-I"},
+        {TFiltersFrame::pgGroups, "filters-Groups"},
+        {TFiltersFrame::pgDistance, "filters-Distance"},
+        {TFiltersFrame::pgPosition, "filters-Position"}};
+    for (const auto& [page, name] : pages)
+        registry.Add(QString::fromLatin1(name), [this, page = page] {
+            UiForm->pgeParams->setCurrentIndex(pgEngines);
+            FiltersFrame->ShowPage(page);
+            QCoreApplication::processEvents();
+            const QPixmap picture = grab();
+            FiltersFrame->ShowPage(TFiltersFrame::pgCoverage);
+            return picture;
+        });
 }
 
 } // namespace corvina::ui

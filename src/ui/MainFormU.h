@@ -30,6 +30,7 @@ class TProgram;
 
 namespace corvina::ui {
 
+class TFiltersFrame;
 class TNumbersFrame;
 class TTrackBarFrame;
 
@@ -107,6 +108,7 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     TTrackBarFrame* frmVarBias = nullptr;
     TTrackBarFrame* frmBiasMultiplier = nullptr;
     TNumbersFrame* frmNumbers = nullptr;
+    TFiltersFrame* FiltersFrame = nullptr;
     QChart* Chart = nullptr;
     QSplineSeries* BiasSeries = nullptr;
     QValueAxis* AxisX = nullptr;
