@@ -16,6 +16,7 @@
 #include "DialogsU.h"
 #include "NumbersFrameU.h"
 #include "TrackBarFrameU.h"
+#include "ValuesFormU.h"
 #include "core/ErrorsU.h"
 #include "core/MainSettingsU.h"
 #include "ui_FiltersFrameU.h"
@@ -72,8 +73,11 @@ TFiltersFrame::TFiltersFrame(TFilterSettings& settings, const TMainSettings& mai
                              TDialogs& dialogs, QWidget* parent)
     : QWidget(parent), F(settings), Main(main), Dialogs(dialogs),
       UiForm(std::make_unique<Ui::TFiltersFrame>()) {
-    // The individual values window sets this once it exists.
-    ValuesEditor = [](int, int, TBooleanArray&, std::function<QString(int)>) {};
+    // The modal values window; tests put a stand-in here.
+    ValuesEditor = [this](int min, int max, TBooleanArray& values,
+                          std::function<QString(int)> rowText) {
+        EditIndividualValues(this, min, max, values, std::move(rowText));
+    };
     UiForm->setupUi(this);
     BuildCoveragePage();
     BuildFilters1Page();

@@ -31,6 +31,7 @@
 #include "OptionsFormU.h"
 #include "TrackBarFrameU.h"
 #include "UiVersionU.h"
+#include "ValuesFormU.h"
 #include "core/StringU.h"
 #include "optimizer/ProgramU.h"
 #include "ui_MainFormU.h"
@@ -702,7 +703,7 @@ void TMForm::ShowReport(const TReportTexts& texts) {
     u.txtCoverage->setToolTip(u.txtCoverage->text());
     u.txtFilterFit->setText(Shown(texts.FilterFit));
     u.txtImproved->setText(Shown(texts.Improved));
-    // The speedup usage labels live on the engines page, which comes later.
+    FiltersFrame->ShowSpeedUsage(Shown(texts.SpeedUsageMain), Shown(texts.SpeedUsageAdd));
 }
 
 void TMForm::ShowBlockCount(int blocks) {
@@ -818,6 +819,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
             FiltersFrame->ShowPage(TFiltersFrame::pgCoverage);
             return picture;
         });
+    registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
 }
 
 } // namespace corvina::ui
