@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -23,11 +24,14 @@
 #include <QSettings>
 #include <QSplineSeries>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QValueAxis>
+#include <array>
 #include <exception>
+#include <fstream>
 
 #include "ImportFormU.h"
 #include "MainFormLogicU.h"
@@ -38,6 +42,7 @@
 #include "TrackBarFrameU.h"
 #include "UiVersionU.h"
 #include "core/StringU.h"
+#include "filters/PresetSettingsU.h"
 #include "optimizer/ProgramU.h"
 #include "ui_MainFormU.h"
 
@@ -865,6 +870,49 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         QCoreApplication::processEvents();
         const QPixmap picture = form.grab();
         form.close();
+        return picture;
+    });
+    registry.Add(QStringLiteral("import"), [this] {
+        // A small tested covering, so that the proposed parameters show; named from
+        // the scratch folder as the working folder, so that the picture is the same
+        // on every run.
+        QTemporaryDir scratch;
+        const QString working = QDir::currentPath();
+        QDir::setCurrent(scratch.path());
+        std::ofstream("lotto.txt") << "3 8 17 40 41 45\n8 17 22 40 41 49\n1 3 8 22 40 45\n";
+        TImportForm form(P, Host, SourceFile, this);
+        form.ChooseFile(QStringLiteral("lotto.txt"), 1);
+        form.TestBClick();
+        form.show();
+        QCoreApplication::processEvents();
+        const QPixmap picture = form.grab();
+        form.close();
+        QDir::setCurrent(working);
+        return picture;
+    });
+    // Replaces the picture of the empty page: the screenshots mode's program folder
+    // is a scratch folder, where a few example presets may be saved.
+    registry.Add(QStringLiteral("main-Presets"), [this] {
+        const std::pair<const char*, std::array<int, 4>> examples[] = {
+            {"Lotto 6/49", {49, 6, 3, 3}},
+            {"Pick 5 of 35", {35, 5, 3, 3}},
+            {"Small wheel", {12, 6, 4, 4}}};
+        const TMainSettings kept = P.Settings;
+        for (const auto& [name, vktm] : examples) {
+            P.Settings.v = vktm[0];
+            P.Settings.k = vktm[1];
+            P.Settings.t = vktm[2];
+            P.Settings.m = vktm[3];
+            Guarded([&] { SavePreset(P.Presets, name, P.Settings, P.FilterSettings); });
+        }
+        P.Settings = kept;
+        frmPresets->RefreshList();
+        if (auto* list = frmPresets->findChild<QComboBox*>(QStringLiteral("cbPresets")))
+            list->setCurrentIndex(0);
+        UiForm->pgeParams->setCurrentIndex(pgPresets);
+        QCoreApplication::processEvents();
+        const QPixmap picture = grab();
+        UiForm->pgeParams->setCurrentIndex(pgProgress);
         return picture;
     });
 }
