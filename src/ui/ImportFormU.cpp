@@ -76,6 +76,8 @@ void TImportForm::Init() {
         }
     }
     UiForm->progressBar->setRange(0, 100);
+    // Room for a file name with some of its folders.
+    UiForm->FileE->setMinimumWidth(fontMetrics().averageCharWidth() * 56);
     M.OnProgress = [this] { UiForm->progressBar->setValue(M.Progress); };
     M.OnDerivedImport = [this](TCoverImportModel& derived) { ShowDerived(derived); };
 
@@ -192,11 +194,13 @@ void TImportForm::ImportBClick() {
     UiForm->TestB->setEnabled(false);
     UiForm->CancelB->setEnabled(false);
     bool done = false;
+    Importing = true;
     try {
         done = M.Import();
     } catch (const std::exception& e) {
         Host.Dialogs().Error(this, Shown(e.what()));
     }
+    Importing = false;
     ModelToControls();
     UiForm->CancelB->setEnabled(true);
     if (!done) {
@@ -207,6 +211,10 @@ void TImportForm::ImportBClick() {
     }
     emit Imported();
     accept();
+}
+
+void TImportForm::reject() {
+    if (!Importing) QDialog::reject();
 }
 
 void TImportForm::ShowDerived(TCoverImportModel& derived) {

@@ -47,6 +47,10 @@ class TImportForm : public QDialog {
     // The timer's tick: whether Test may be pressed now.
     void TimerTick();
 
+  public slots:
+    // Closing waits while the import runs (the window pumps messages meanwhile).
+    void reject() override;
+
   signals:
     // A complete import: the main window shows the new parameters and covering.
     void Imported();
@@ -66,6 +70,7 @@ class TImportForm : public QDialog {
     std::unique_ptr<Ui::TImportForm> UiForm;
     QTimer* Timer = nullptr;
     bool Loading = false; // controls being set from the model: no write-back
+    bool Importing = false;
 };
 
 } // namespace corvina::ui

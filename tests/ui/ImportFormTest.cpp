@@ -142,6 +142,7 @@ TEST_F(TImportFormTest, FileImportProposesParametersAndBringsTheCoveringIn) {
 
     Click(window.get(), "ImportB");
     EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(W<QProgressBar>(window.get(), "progressBar")->value(), 100);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(Program->Env.RunState(), rsImported);
     EXPECT_EQ(CoverBlocks(), (TBlocks{{1, 2, 3, 5}, {2, 3, 4, 5}}));
