@@ -230,4 +230,28 @@ TEST_F(TPresetsFrameTest, ListFollowsTheRunState) {
     EXPECT_TRUE(W("LoadB")->isEnabled());
 }
 
+TEST_F(TPresetsFrameTest, ButtonsFollowTheirTagsAndTheSelection) {
+    Save(QStringLiteral("One"));
+    struct TRow {
+        TRunState State;
+        bool ListLoadDelete, Save;
+    };
+    for (const TRow row :
+         {TRow{rsCleared, true, true}, TRow{rsImported, true, true}, TRow{rsRunning, false, false},
+          TRow{rsPaused, false, true}, TRow{rsFullConstruction, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(row.State));
+        Form->RefreshRunState(row.State);
+        EXPECT_EQ(W("cbPresets")->isEnabled(), row.ListLoadDelete);
+        EXPECT_EQ(W("LoadB")->isEnabled(), row.ListLoadDelete);
+        EXPECT_EQ(W("DeleteB")->isEnabled(), row.ListLoadDelete);
+        EXPECT_EQ(W("SaveB")->isEnabled(), row.Save);
+    }
+    // Without a selection the window's enabling leaves Load and Delete off.
+    W<QComboBox>("cbPresets")->setCurrentIndex(-1);
+    Form->RefreshRunState(rsCleared);
+    EXPECT_TRUE(W("cbPresets")->isEnabled());
+    EXPECT_FALSE(W("LoadB")->isEnabled());
+    EXPECT_FALSE(W("DeleteB")->isEnabled());
+}
+
 } // namespace
