@@ -300,6 +300,43 @@ TEST_F(TImportFormTest, DerivedImportInItsOwnWindowChecksTheMother) {
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(TImportFormTest, DerivedBlockOutsideTheMotherStopsTheImport) {
+    const QString fano =
+        QStringLiteral(CORVINA_TEST_DATA "/files/covering_fano_mixed_separators.txt");
+    // {1, 2, 4} is no line of the Fano plane.
+    const QString derived = WriteFile("derived.txt", "1 2 3\n1 2 4\n5 6 7\n");
+    std::unique_ptr<TImportForm> window = Form->NewImportWindow(SourceFile);
+    window->show();
+    ChooseThroughDialog(window.get(), fano);
+    Click(window.get(), "TestB");
+    W<QCheckBox>(window.get(), "chkImportMother")->click();
+    Host.Dialogs().QueueNo();
+    Host.Dialogs().QueueYes();
+    bool driven = false;
+    DriveModal([&](TImportForm& second) {
+        driven = true;
+        ChooseThroughDialog(&second, derived);
+        Click(&second, "TestB");
+        Click(&second, "ImportB");
+        EXPECT_EQ(Host.Dialogs().Shown().back().Text, QString::fromLatin1(NotInMotherError));
+        // Only closing is left.
+        EXPECT_TRUE(second.isVisible());
+        for (const char* name : {"TestB", "ImportB", "FileB", "FileE", "chkImportMother"})
+            EXPECT_FALSE(W(&second, name)->isEnabled()) << name;
+        second.TimerTick();
+        EXPECT_FALSE(W(&second, "TestB")->isEnabled());
+        ASSERT_TRUE(W(&second, "CancelB")->isEnabled());
+        Click(&second, "CancelB");
+        EXPECT_FALSE(second.isVisible());
+    });
+    Click(window.get(), "ImportB");
+    EXPECT_TRUE(driven);
+    // The block before the stop stays, so no blocks are drawn from the mother.
+    EXPECT_EQ(CoverBlocks(), (TBlocks{{1, 2, 3}}));
+    EXPECT_EQ(Host.Dialogs().PendingAnswers(), 0);
+    EXPECT_EQ(Program->Env.RunState(), rsImported);
+}
+
 TEST_F(TImportFormTest, MenuImportClearsFirstAndOpensTheWindow) {
     const QString file = WriteFile("two.txt", "3 8 17 40\n8 17 22 40\n");
     QAction* item = Form->findChild<QAction*>(QStringLiteral("actImportFile"));
