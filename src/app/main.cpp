@@ -20,7 +20,6 @@
 #include "optimizer/ProgramU.h"
 #include "ui/AppArgsU.h"
 #include "ui/MainFormU.h"
-#include "ui/OpenFileU.h"
 #include "ui/QtHostU.h"
 #include "ui/ScreenshotsU.h"
 
@@ -126,7 +125,8 @@ int main(int argc, char** argv) {
     window.show();
     // Once the loop runs, so that a refusal's box stands over the shown window.
     if (!args.File.empty())
-        QTimer::singleShot(0, &window, [&] { OpenStartFile(args.File, program, host); });
+        QTimer::singleShot(0, &window,
+                           [&] { window.OpenFile(QString::fromLocal8Bit(args.File.c_str())); });
     const int result = app.exec();
     try {
         program.WriteOptionsNow();

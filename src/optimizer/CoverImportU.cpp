@@ -209,6 +209,7 @@ bool TCoverImportModel::ImportBlocks(int v, int k, bool mother, bool asInitial) 
         const int percent = static_cast<int>(std::nearbyint(i * 100.0 / lines));
         if (percent != Progress) {
             Progress = percent;
+            if (OnProgress) OnProgress();
             P.Host.ProcessMessages();
         }
     }

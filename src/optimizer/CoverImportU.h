@@ -78,6 +78,9 @@ class TCoverImportModel {
     // Shows a derived import (a second window, modal) for a mother import; the model
     // passed in is already set up. Without it a Yes to the question imports nothing.
     std::function<void(TCoverImportModel&)> OnDerivedImport;
+    // Told each time Progress changes during an import, before the host pumps its
+    // messages, so that a window can show the new percentage.
+    std::function<void()> OnProgress;
 
     // Window fields.
     uint8_t ImportSource = SourceFile;

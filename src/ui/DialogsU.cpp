@@ -62,10 +62,19 @@ bool TDialogs::Input(QWidget* parent, const QString& title, const QString& promp
 }
 
 QString TDialogs::OpenFile(QWidget* parent, const QString& title, const QString& folder,
-                           const QString& filter) {
+                           const QString& filter, int* filterIndex) {
     TDialogAnswer a;
-    if (Scripting(TDialogKind::OpenFile, title, folder, a)) return a.Accept ? a.Text : QString();
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    if (Scripting(TDialogKind::OpenFile, title, folder, a)) {
+        if (filterIndex) *filterIndex = a.FilterIndex;
+        return a.Accept ? a.Text : QString();
+    }
+    QString selected;
+    const QString file = QFileDialog::getOpenFileName(parent, title, folder, filter, &selected);
+    if (filterIndex) {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        *filterIndex = std::max(1, static_cast<int>(filters.indexOf(selected)) + 1);
+    }
+    return file;
 }
 
 QString TDialogs::SaveFile(QWidget* parent, const QString& title, const QString& proposedPath,

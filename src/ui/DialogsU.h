@@ -17,7 +17,7 @@ enum class TDialogKind { Information, Warning, Error, Question, Input, OpenFile,
 struct TDialogAnswer {
     bool Accept = true;  // Yes / OK; false: No / Cancel
     QString Text;        // input text, file or folder name
-    int FilterIndex = 1; // save dialog: the chosen filter, 1-based
+    int FilterIndex = 1; // open and save dialogs: the chosen filter, 1-based
 };
 
 struct TShownDialog {
@@ -37,8 +37,9 @@ class TDialogs {
     bool Input(QWidget* parent, const QString& title, const QString& prompt, QString& value);
     // File dialogs: empty when cancelled. `filter` in Qt's form, e.g.
     // "Text file (*.txt);;Compressed covering (*.cvc)".
+    // `filterIndex` receives the chosen filter, 1-based.
     QString OpenFile(QWidget* parent, const QString& title, const QString& folder,
-                     const QString& filter);
+                     const QString& filter, int* filterIndex = nullptr);
     QString SaveFile(QWidget* parent, const QString& title, const QString& proposedPath,
                      const QString& filter, int* filterIndex = nullptr);
     // A folder that may be created in the dialog.

@@ -10,29 +10,41 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QSplineSeries>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QValueAxis>
+#include <array>
 #include <exception>
+#include <fstream>
 
 #include "FiltersFrameU.h"
+#include "ImportFormU.h"
 #include "MainFormLogicU.h"
 #include "NumbersFrameU.h"
+#include "OpenFileU.h"
 #include "OptionsFormU.h"
+#include "PresetsFrameU.h"
 #include "TrackBarFrameU.h"
 #include "UiVersionU.h"
 #include "ValuesFormU.h"
 #include "core/StringU.h"
+#include "filters/PresetSettingsU.h"
 #include "optimizer/ProgramU.h"
 #include "ui_MainFormU.h"
 
@@ -86,6 +98,8 @@ TMForm::TMForm(TProgram& program, TQtHost& host, QWidget* parent)
     }
     RestorePlacement();
     RefreshRunState(P.Env.RunState());
+    // A preset or covering file dropped on the window opens as from the command line.
+    setAcceptDrops(true);
 }
 
 TMForm::~TMForm() {
@@ -122,6 +136,13 @@ void TMForm::BuildFrames() {
     u.mainLayout->setStretch(1, 1);
     // Every page title stays readable: the tabs set the page control's least width.
     u.pgeParams->setMinimumWidth(u.pgeParams->tabBar()->sizeHint().width() + 4);
+
+    frmPresets = new TPresetsFrame(P, Host, u.tabPresets);
+    u.presetsLayout->addWidget(frmPresets);
+    connect(frmPresets, &TPresetsFrame::PresetLoaded, this, [this] {
+        SettingsToControls();
+        Host.RefreshParameterFrames();
+    });
 
     frmVarBias = new TTrackBarFrame(u.VarBiasHolder);
     frmVarBias->setObjectName(QStringLiteral("frmVarBias"));
@@ -200,11 +221,11 @@ void TMForm::BuildMenus() {
     covering->setToolTipsVisible(true);
     actClear = add(covering, "actClear", QStringLiteral("C&lear"), [this] { ClearCommand(); });
     covering->addSeparator();
-    actImportFile = add(covering, "actImportFile", QStringLiteral("Import From &File..."), [] {});
+    actImportFile = add(covering, "actImportFile", QStringLiteral("Import From &File..."),
+                        [this] { ImportCommand(SourceFile); });
     actImportClipboard =
-        add(covering, "actImportClipboard", QStringLiteral("Import From Clip&board"), [] {});
-    notYet(actImportFile);
-    notYet(actImportClipboard);
+        add(covering, "actImportClipboard", QStringLiteral("Import From Clip&board"),
+            [this] { ImportCommand(SourceClipboard); });
     covering->addSeparator();
     actCopy =
         add(covering, "actCopy", QStringLiteral("&Copy To Clipboard"), [this] { CopyCommand(); });
@@ -472,8 +493,13 @@ void TMForm::vEChange(QObject* sender) {
 
 void TMForm::RefreshNumbersFrame() {
     const auto& s = P.Settings;
-    const TNumbersFrame::TStates states = frmNumbers->GetStates();
+    // The settings hold the selection, not the frame: an import changes it there.
+    TNumbersFrame::TStates states{};
+    for (int n = 1; n <= 100 && n < static_cast<int>(s.Selected.size()); ++n)
+        states[n - 1] = s.Selected[n] ? 1 : 0;
     frmNumbers->SetupNumbers(s.Balls, 1);
+    // Numbers up to a raised ball count can be selected at once.
+    for (int n = 1; n <= 99; ++n) frmNumbers->SetDisabled(n, n > s.Balls);
     frmNumbers->SetLimits(0, s.v);
     frmNumbers->SetStates(states);
 }
@@ -570,7 +596,9 @@ void TMForm::RefreshRunState(TRunState state) {
     actSaveFull->setEnabled(e.SaveFullConstruction);
     actResetFilters->setEnabled(e.ResetFilters);
     u.lblLRate->setEnabled(e.LRateLabel);
-    // The import and analysis windows come later: those items stay disabled.
+    actImportFile->setEnabled(e.Import);
+    actImportClipboard->setEnabled(e.Import);
+    // The analysis windows come later: those items stay disabled.
 
     // Paint the new state before the transition's work starts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -598,7 +626,7 @@ void TMForm::btnStopClick() {
     case TStopAction::None:
         break;
     }
-    // The presets list is refreshed here once the presets page exists.
+    frmPresets->RefreshList();
 }
 
 bool TMForm::ClearCommand() {
@@ -766,6 +794,57 @@ void TMForm::SavePlacement() {
 void TMForm::showEvent(QShowEvent* event) {
     WasShown = true;
     QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    P.Presets.Rescan();
+    frmPresets->RefreshList();
+}
+
+// ---- Import and files from outside.
+
+std::unique_ptr<TImportForm> TMForm::NewImportWindow(uint8_t source) {
+    auto window = std::make_unique<TImportForm>(P, Host, source, this);
+    connect(window.get(), &TImportForm::Imported, this, [this] {
+        SettingsToControls();
+        RefreshRunState(P.Env.RunState());
+    });
+    return window;
+}
+
+void TMForm::ImportCommand(uint8_t source, const QString& fileName) {
+    if (!ClearCommand()) return;
+    {
+        std::unique_ptr<TImportForm> window = NewImportWindow(source);
+        if (!fileName.isEmpty())
+            window->ChooseFile(fileName, CoveringFilterIndex(fileName.toStdString()));
+        window->exec();
+    }
+    frmPresets->RefreshList();
+}
+
+void TMForm::OpenFile(const QString& fileName) {
+    if (IsCoveringFileName(fileName.toStdString()) && QFileInfo(fileName).isFile()) {
+        ImportCommand(SourceFile, fileName);
+        return;
+    }
+    if (OpenStartFile(fileName.toStdString(), P, Host)) {
+        SettingsToControls();
+        frmPresets->RefreshList();
+    }
+}
+
+void TMForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && P.Env.RunState() != rsRunning)
+        event->acceptProposedAction();
+}
+
+void TMForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString file = urls.front().toLocalFile();
+    // After the drop has finished: the import window is modal.
+    QTimer::singleShot(0, this, [this, file] { OpenFile(file); });
 }
 
 void TMForm::closeEvent(QCloseEvent* event) {
@@ -820,6 +899,49 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
             return picture;
         });
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
+    registry.Add(QStringLiteral("import"), [this] {
+        // A small tested covering, so that the proposed parameters show; named from
+        // the scratch folder as the working folder, so that the picture is the same
+        // on every run.
+        QTemporaryDir scratch;
+        const QString working = QDir::currentPath();
+        QDir::setCurrent(scratch.path());
+        std::ofstream("lotto.txt") << "3 8 17 40 41 45\n8 17 22 40 41 49\n1 3 8 22 40 45\n";
+        TImportForm form(P, Host, SourceFile, this);
+        form.ChooseFile(QStringLiteral("lotto.txt"), 1);
+        form.TestBClick();
+        form.show();
+        QCoreApplication::processEvents();
+        const QPixmap picture = form.grab();
+        form.close();
+        QDir::setCurrent(working);
+        return picture;
+    });
+    // Replaces the picture of the empty page: the screenshots mode's program folder
+    // is a scratch folder, where a few example presets may be saved.
+    registry.Add(QStringLiteral("main-Presets"), [this] {
+        const std::pair<const char*, std::array<int, 4>> examples[] = {
+            {"Lotto 6/49", {49, 6, 3, 3}},
+            {"Pick 5 of 35", {35, 5, 3, 3}},
+            {"Small wheel", {12, 6, 4, 4}}};
+        const TMainSettings kept = P.Settings;
+        for (const auto& [name, vktm] : examples) {
+            P.Settings.v = vktm[0];
+            P.Settings.k = vktm[1];
+            P.Settings.t = vktm[2];
+            P.Settings.m = vktm[3];
+            Guarded([&] { SavePreset(P.Presets, name, P.Settings, P.FilterSettings); });
+        }
+        P.Settings = kept;
+        frmPresets->RefreshList();
+        if (auto* list = frmPresets->findChild<QComboBox*>(QStringLiteral("cbPresets")))
+            list->setCurrentIndex(0);
+        UiForm->pgeParams->setCurrentIndex(pgPresets);
+        QCoreApplication::processEvents();
+        const QPixmap picture = grab();
+        UiForm->pgeParams->setCurrentIndex(pgProgress);
+        return picture;
+    });
 }
 
 } // namespace corvina::ui

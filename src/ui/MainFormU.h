@@ -18,6 +18,8 @@ class QChart;
 class QSplineSeries;
 class QValueAxis;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QShowEvent;
 
 namespace Ui {
@@ -31,7 +33,9 @@ class TProgram;
 namespace corvina::ui {
 
 class TFiltersFrame;
+class TImportForm;
 class TNumbersFrame;
+class TPresetsFrame;
 class TTrackBarFrame;
 
 class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
@@ -74,9 +78,22 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     // The controls shown again from the models, e.g. after a preset was applied.
     void SettingsToControls();
 
+    // Covering > Import From File / From Clipboard: clears (asking when a covering is
+    // held), then shows the import window modally for `source` (SourceFile,
+    // SourceClipboard), with `fileName` already chosen when given.
+    void ImportCommand(uint8_t source, const QString& fileName = {});
+    // The import window as ImportCommand shows it, not yet shown: a complete import
+    // shows the new parameters and covering in this window.
+    std::unique_ptr<TImportForm> NewImportWindow(uint8_t source);
+    // A file from outside (command line, drop): a preset is loaded without the
+    // question, a covering file (.txt, .cvc) opens the import window with it.
+    void OpenFile(const QString& fileName);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -109,6 +126,7 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     TTrackBarFrame* frmBiasMultiplier = nullptr;
     TNumbersFrame* frmNumbers = nullptr;
     TFiltersFrame* FiltersFrame = nullptr;
+    TPresetsFrame* frmPresets = nullptr;
     QChart* Chart = nullptr;
     QSplineSeries* BiasSeries = nullptr;
     QValueAxis* AxisX = nullptr;

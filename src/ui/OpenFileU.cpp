@@ -13,11 +13,27 @@ namespace corvina::ui {
 
 namespace {
 
+std::string LowerExtension(const std::string& fileName) {
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
 void CannotOpen(TQtHost& host, const std::string& fileName, const std::string& reason) {
     host.ErrorBox(FormatText(CannotOpenText, fileName.c_str(), reason.c_str()));
 }
 
 } // namespace
+
+bool IsCoveringFileName(const std::string& fileName) {
+    const std::string ext = LowerExtension(fileName);
+    return ext == ".txt" || ext == ".cvc";
+}
+
+int CoveringFilterIndex(const std::string& fileName) {
+    return LowerExtension(fileName) == ".cvc" ? 2 : 1;
+}
 
 bool OpenStartFile(const std::string& fileName, TProgram& program, TQtHost& host) {
     namespace fs = std::filesystem;

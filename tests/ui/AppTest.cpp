@@ -131,6 +131,21 @@ TEST_F(OpenStartFileTest, OtherFilesAreRefusedWithTheReason) {
     EXPECT_EQ(View.ParameterRefreshes, 0);
 }
 
+TEST(StartFile, CoveringFilesByTheirExtension) {
+    struct TCase {
+        const char* Name;
+        bool Covering;
+        int FilterIndex;
+    };
+    for (const TCase c : {TCase{"/a/lotto.txt", true, 1}, TCase{"LOTTO.TXT", true, 1},
+                          TCase{"wheel.Cvc", true, 2}, TCase{"Lotto 649.ini", false, 1},
+                          TCase{"/a/txt", false, 1}, TCase{"x.txt.bak", false, 1}}) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(IsCoveringFileName(c.Name), c.Covering);
+        EXPECT_EQ(CoveringFilterIndex(c.Name), c.FilterIndex);
+    }
+}
+
 TEST(Screenshots, NamesFromTabTexts) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("&Progress"), QStringLiteral("Progress")},
