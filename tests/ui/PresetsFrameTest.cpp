@@ -2,6 +2,7 @@
 // program folder of its own and the dialogs answered by the test seam.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -117,6 +118,13 @@ TEST_F(TPresetsFrameTest, SavedPresetLoadsBackIntoTheControls) {
     numbers->SetStates(states);
     const TControls saved = Controls();
     ASSERT_EQ(saved.numbers, (std::vector<int>{4, 9, 38}));
+    // The Engines page's filters travel with the preset too.
+    W<QCheckBox>("chkSums")->setChecked(true);
+    W<QSpinBox>("sudSumFrom")->setValue(40);
+    W<QSpinBox>("sudSumTo")->setValue(120);
+    W<QCheckBox>("chkOdd")->setChecked(true);
+    W<QCheckBox>("chkOddGuide")->setChecked(true);
+    W<QSpinBox>("sudOddTo")->setValue(2);
 
     Save(QStringLiteral("  Lotto 6/49  "));
     EXPECT_EQ(ShownTexts(),
@@ -132,6 +140,9 @@ TEST_F(TPresetsFrameTest, SavedPresetLoadsBackIntoTheControls) {
     W<QLineEdit>("bE")->setText(QStringLiteral("10"));
     W<QComboBox>("AnnealSearchCB")->setCurrentIndex(0);
     numbers->ClearNumbers();
+    W<QCheckBox>("chkSums")->setChecked(false);
+    W<QCheckBox>("chkOddGuide")->setChecked(false);
+    W<QCheckBox>("chkOdd")->setChecked(false);
     ASSERT_NE(Controls(), saved);
 
     // No keeps the settings.
@@ -146,6 +157,13 @@ TEST_F(TPresetsFrameTest, SavedPresetLoadsBackIntoTheControls) {
     Host.Dialogs().QueueYes();
     Click("LoadB");
     EXPECT_EQ(Controls(), saved);
+    EXPECT_TRUE(W<QCheckBox>("chkSums")->isChecked());
+    EXPECT_EQ(W<QSpinBox>("sudSumFrom")->value(), 40);
+    EXPECT_EQ(W<QSpinBox>("sudSumTo")->value(), 120);
+    EXPECT_TRUE(W<QCheckBox>("chkOdd")->isChecked());
+    EXPECT_TRUE(W<QCheckBox>("chkOddGuide")->isChecked());
+    EXPECT_EQ(W<QSpinBox>("sudOddTo")->value(), 2);
+    EXPECT_TRUE(Program->FilterSettings.Odd.Guide);
     EXPECT_EQ(Program->Settings.v, 12);
     EXPECT_FALSE(W("chkFullCyclic")->isHidden()); // "Standard + Cyclic"
     EXPECT_EQ(ShownTexts().back(), QStringLiteral("Preset Lotto 6/49 successfully loaded."));
