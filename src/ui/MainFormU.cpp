@@ -33,6 +33,7 @@
 #include <exception>
 #include <fstream>
 
+#include "CoverageFormU.h"
 #include "FiltersFrameU.h"
 #include "ImportFormU.h"
 #include "MainFormLogicU.h"
@@ -263,13 +264,14 @@ void TMForm::BuildMenus() {
 
     QMenu* display = bar->addMenu(QStringLiteral("&Display"));
     display->setToolTipsVisible(true);
-    actCoverage = add(display, "actCoverage", QStringLiteral("&Coverage"), [] {});
+    actCoverage =
+        add(display, "actCoverage", QStringLiteral("&Coverage"), [this] { CoverageCommand(); });
     actHits = add(display, "actHits", QStringLiteral("&Hits"), [] {});
     actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"), [] {});
     display->addSeparator();
     actBest = add(display, "actBest", QStringLiteral("&Best Covering"), [] {});
     actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"), [] {});
-    for (QAction* a : {actCoverage, actHits, actHitsFiltered, actBest, actCurrent}) notYet(a);
+    for (QAction* a : {actHits, actHitsFiltered, actBest, actCurrent}) notYet(a);
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -598,10 +600,22 @@ void TMForm::RefreshRunState(TRunState state) {
     u.lblLRate->setEnabled(e.LRateLabel);
     actImportFile->setEnabled(e.Import);
     actImportClipboard->setEnabled(e.Import);
-    // The analysis windows come later: those items stay disabled.
+    actCoverage->setEnabled(e.Coverage);
+    if (CoverageWindow && state != rsImported && state != rsPaused) CoverageWindow->close();
+    // The other analysis windows come later: those items stay disabled.
 
     // Paint the new state before the transition's work starts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMForm::CoverageCommand() {
+    if (P.Env.RunState() == rsCleared) return;
+    // A closed window is gone or going: only an open one is brought back.
+    if (!CoverageWindow || !CoverageWindow->isVisible())
+        CoverageWindow = new TCoverageForm(P.Cover, Host, this);
+    CoverageWindow->show();
+    CoverageWindow->raise();
+    CoverageWindow->activateWindow();
 }
 
 void TMForm::btnOptimizeClick() {
@@ -899,6 +913,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
             return picture;
         });
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
+    registry.Add(QStringLiteral("coverage"), [this] { return GrabCoverageForm(Host, this); });
     registry.Add(QStringLiteral("import"), [this] {
         // A small tested covering, so that the proposed parameters show; named from
         // the scratch folder as the working folder, so that the picture is the same

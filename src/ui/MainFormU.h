@@ -33,6 +33,7 @@ class TProgram;
 namespace corvina::ui {
 
 class TFiltersFrame;
+class TCoverageForm;
 class TImportForm;
 class TNumbersFrame;
 class TPresetsFrame;
@@ -72,6 +73,8 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
 
     void btnOptimizeClick();
     void btnStopClick();
+    // Display > Coverage: the coverage window, created unless one is open.
+    void CoverageCommand();
     // Covering > Clear; false when the user kept the covering.
     bool ClearCommand();
 
@@ -132,6 +135,7 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     QValueAxis* AxisX = nullptr;
     QValueAxis* AxisY = nullptr;
     QPointer<QProgressDialog> Progress;
+    QPointer<TCoverageForm> CoverageWindow;
 
     QAction *actClear = nullptr, *actImportFile = nullptr, *actImportClipboard = nullptr,
             *actCopy = nullptr, *actSave = nullptr, *actSaveInverse = nullptr,
