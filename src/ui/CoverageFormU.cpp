@@ -52,6 +52,9 @@ TCoverageFrame::TCoverageFrame(const TCoverClass& cover, TQtHost& host, QWidget*
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setWordWrap(false);
+    // Compact rows, as a string grid has them.
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     Grid->setColumnWidth(0, 32);
     Grid->setColumnWidth(1, 32);

@@ -162,6 +162,16 @@ TEST_F(TCoverageFormTest, GridHoldsTheCountedRates) {
     Open();
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Coverage of 10, 4, t if m"));
     EXPECT_EQ(Caption(), QStringLiteral("Calculate"));
+    // The value columns share the grid's width, also after a resize.
+    for (int width : {700, 450}) {
+        Form->resize(width, 360);
+        QCoreApplication::processEvents();
+        auto* grid = W<QTableWidget>("grdCoverage");
+        for (int c = 2; c < 7; ++c)
+            EXPECT_EQ(grid->columnWidth(c),
+                      CoverageColumnWidth(grid->width(), grid->columnWidth(0)))
+                << width;
+    }
     struct TCase {
         int L, tMin, mFrom, mTo;
     };
@@ -315,6 +325,16 @@ TEST(CoverageMenu, OpensOnceAndClosesWithARun) {
     EXPECT_TRUE(closedWhileRunning);
     QTRY_VERIFY(window.isNull());
     program.Env.SetRunState(rsCleared);
+}
+
+// The screenshots' sample runs to its end before the grab and leaves no window.
+TEST(CoverageScreenshot, GrabsAFinishedSample) {
+    TQtHost host;
+    TProgram program(host, std::string{}, 12345);
+    QWidget parent;
+    const QPixmap picture = GrabCoverageForm(host, &parent);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(parent.findChildren<TCoverageForm*>().isEmpty());
 }
 
 } // namespace
