@@ -275,6 +275,19 @@ TEST_F(TLargeCoverageFormTest, ClosingDuringARunStopsTheWorker) {
     QTRY_VERIFY(Form.isNull());
 }
 
+// A window closed and opened again comes back with the size it had.
+TEST_F(TCoverageFormTest, PlacementIsKept) {
+    SetBest(10, 4, {{1, 2, 3, 4}});
+    Open();
+    Form->resize(500, 333);
+    QCoreApplication::processEvents();
+    const QSize size = Form->size();
+    EXPECT_TRUE(Form->close());
+    QTRY_VERIFY(Form.isNull());
+    Open();
+    EXPECT_EQ(Form->size(), size);
+}
+
 // Display > Coverage from the main window: only with a covering, one window at most,
 // closed when the optimization runs again.
 TEST(CoverageMenu, OpensOnceAndClosesWithARun) {
