@@ -34,6 +34,7 @@
 #include <fstream>
 
 #include "FiltersFrameU.h"
+#include "HitsFormU.h"
 #include "ImportFormU.h"
 #include "MainFormLogicU.h"
 #include "NumbersFrameU.h"
@@ -264,12 +265,13 @@ void TMForm::BuildMenus() {
     QMenu* display = bar->addMenu(QStringLiteral("&Display"));
     display->setToolTipsVisible(true);
     actCoverage = add(display, "actCoverage", QStringLiteral("&Coverage"), [] {});
-    actHits = add(display, "actHits", QStringLiteral("&Hits"), [] {});
-    actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"), [] {});
+    actHits = add(display, "actHits", QStringLiteral("&Hits"), [this] { HitsCommand(false); });
+    actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"),
+                          [this] { HitsCommand(true); });
     display->addSeparator();
     actBest = add(display, "actBest", QStringLiteral("&Best Covering"), [] {});
     actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"), [] {});
-    for (QAction* a : {actCoverage, actHits, actHitsFiltered, actBest, actCurrent}) notYet(a);
+    for (QAction* a : {actCoverage, actBest, actCurrent}) notYet(a);
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -598,7 +600,11 @@ void TMForm::RefreshRunState(TRunState state) {
     u.lblLRate->setEnabled(e.LRateLabel);
     actImportFile->setEnabled(e.Import);
     actImportClipboard->setEnabled(e.Import);
-    // The analysis windows come later: those items stay disabled.
+    actHits->setEnabled(e.Hits);
+    actHitsFiltered->setEnabled(e.HitsFiltered);
+    // The hits windows analyse the covering they opened with.
+    for (const QPointer<THitsForm>& form : HitsForms)
+        if (form) form->close();
 
     // Paint the new state before the transition's work starts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -627,6 +633,24 @@ void TMForm::btnStopClick() {
         break;
     }
     frmPresets->RefreshList();
+}
+
+void TMForm::HitsCommand(bool filtered) {
+    if (P.Env.RunState() == rsCleared) return;
+    QPointer<THitsForm>& form = HitsForms[filtered ? 1 : 0];
+    if (form) {
+        form->show();
+        form->raise();
+        form->activateWindow();
+        return;
+    }
+    Guarded([&] {
+        if (filtered && P.Env.RunState() == rsImported) P.Env.PrepareEngines();
+        form = new THitsForm(P, Host, filtered, this);
+        form->OnClosed = [this, filtered] { HitsOpen[filtered ? 1 : 0] = false; };
+        form->show();
+        HitsOpen[filtered ? 1 : 0] = true;
+    });
 }
 
 bool TMForm::ClearCommand() {

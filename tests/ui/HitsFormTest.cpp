@@ -1,0 +1,204 @@
+// The hits window over a small best covering, on the offscreen platform with the
+// dialogs answered by the test seam.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "core/nCkU.h"
+#include "coverage/HitsDisplayU.h"
+#include "optimizer/ProgramU.h"
+#include "ui/HitsFormU.h"
+#include "ui/HitsTableU.h"
+#include "ui/MainFormU.h"
+
+using namespace corvina;
+using namespace corvina::ui;
+
+namespace {
+
+using TBlocks = std::vector<std::vector<int>>;
+
+struct THitsFormTest : ::testing::Test {
+    QTemporaryDir Dir;
+    TQtHost Host;
+    std::unique_ptr<TProgram> Program;
+
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Host.Dialogs().SetScripted(true);
+        Program = std::make_unique<TProgram>(Host, Dir.path().toStdString(), 12345);
+    }
+    void TearDown() override { Program.reset(); }
+
+    void SetBest(int v, int k, const TBlocks& blocks) {
+        ASSERT_TRUE(Program->Cover.SetBlockParameters(v, k));
+        for (const auto& block : blocks) {
+            std::vector<int8_t> points(block.begin(), block.end());
+            Program->Cover.AddBlock(BlockRank(points.data(), v, k));
+        }
+        Program->Cover.StoreBest();
+    }
+    static QString Cell(const THitsForm& form, int row, int col) {
+        auto* grid = form.findChild<QTableView*>(QStringLiteral("sgDraws"));
+        return grid->model()->index(row, col).data().toString();
+    }
+};
+
+// Profiles counted directly: for every m-subset of 1..v, how many blocks share
+// exactly j points with it.
+std::map<std::array<int, 13>, int> CountProfiles(int v, int m, const TBlocks& blocks) {
+    std::map<std::array<int, 13>, int> counts;
+    for (unsigned mask = 0; mask < (1u << v); ++mask) {
+        if (__builtin_popcount(mask) != m) continue;
+        std::array<int, 13> hits{};
+        for (const auto& block : blocks) {
+            int common = 0;
+            for (int p : block) common += (mask >> (p - 1)) & 1;
+            ++hits[common];
+        }
+        ++counts[hits];
+    }
+    return counts;
+}
+
+TEST_F(THitsFormTest, FoldedTableMatchesModelAndIndependentCount) {
+    const TBlocks blocks = {{1, 2, 3}, {1, 4, 5}, {2, 4, 6}};
+    SetBest(6, 3, blocks);
+    THitsForm form(*Program, Host, false);
+    form.findChild<QSpinBox*>(QStringLiteral("udFold"))->setValue(0); // no merging
+    form.findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(3);
+    ASSERT_TRUE(Host.Dialogs().Shown().empty());
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("sgDraws"));
+    ASSERT_FALSE(grid->isHidden());
+
+    THitsDisplayClass model(Program->Cover, 3, false);
+    model.Show(3, 0);
+    ASSERT_EQ(grid->model()->rowCount(), model.RowCount());
+    ASSERT_EQ(grid->model()->columnCount(), 3 + 5);
+    for (int row = 0; row < model.RowCount(); ++row)
+        for (int col = 0; col < model.ColCount(); ++col)
+            EXPECT_EQ(Cell(form, row, col).toStdString(), model.CellText(col, row))
+                << row << "," << col;
+
+    // With fold 0 every distinct profile is its own row: compare the levels 3..0
+    // (columns 1..4) and the draws (column 5) with the direct count.
+    const auto expected = CountProfiles(6, 3, blocks);
+    const int rows = grid->model()->rowCount() - 3;
+    ASSERT_EQ(rows, static_cast<int>(expected.size()));
+    int total = 0;
+    for (int row = 1; row <= rows; ++row) {
+        std::array<int, 13> hits{};
+        for (int level = 3; level >= 0; --level)
+            hits[level] = Cell(form, row, 1 + 3 - level).toInt();
+        const auto found = expected.find(hits);
+        ASSERT_NE(found, expected.end()) << "row " << row;
+        EXPECT_EQ(Cell(form, row, 5).toInt(), found->second);
+        total += Cell(form, row, 5).toInt();
+    }
+    EXPECT_EQ(total, 20);
+    EXPECT_EQ(Cell(form, rows + 1, 5), QStringLiteral("20"));
+
+    // The chart's draws per division: the best ticket's matches, from the same count.
+    std::array<int64_t, 13> divisions{};
+    for (const auto& [hits, draws] : expected) {
+        int top = 12;
+        while (top > 0 && hits[top] == 0) --top;
+        divisions[top] += draws;
+    }
+    EXPECT_EQ(DrawsPerDivision(form.Hits()), divisions);
+}
+
+TEST_F(THitsFormTest, SortCopyAndCsv) {
+    SetBest(5, 3, {{1, 2, 3}});
+    THitsForm form(*Program, Host, false);
+    form.findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(3);
+    // Profile order: 3 matches (1 draw), 2 (6), 1 (3).
+    EXPECT_EQ(Cell(form, 1, 5), QStringLiteral("1"));
+    form.findChild<QAction*>(QStringLiteral("actSortOccurrence"))->trigger();
+    EXPECT_EQ(Cell(form, 1, 5), QStringLiteral("6"));
+    EXPECT_EQ(Cell(form, 2, 5), QStringLiteral("3"));
+    form.findChild<QAction*>(QStringLiteral("actSortDivision"))->trigger();
+    EXPECT_EQ(Cell(form, 1, 5), QStringLiteral("1"));
+
+    const QString path = Dir.filePath(QStringLiteral("hits.csv"));
+    Host.Dialogs().QueueText(path);
+    form.findChild<QAction*>(QStringLiteral("actHitsSaveCsv"))->trigger();
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string csv = text.str();
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), ",3,2,1,0,Total,%,Sum %");
+    EXPECT_NE(csv.find("\r\n,1,0,0,0,1,10.00%,10.00%\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n0H,1,7,10,10,10,,\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(CsvField("a,\"b\""), "\"a,\"\"b\"\"\"");
+}
+
+TEST_F(THitsFormTest, StopLeavesTheCategoryUncomputed) {
+    SetBest(14, 6, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    THitsForm form(*Program, Host, false);
+    auto* stop = form.findChild<QPushButton*>(QStringLiteral("btnStop"));
+    auto* start = form.findChild<QPushButton*>(QStringLiteral("btnStart"));
+    auto* bar = form.findChild<QProgressBar*>(QStringLiteral("pbProgress"));
+    form.show();
+    // Runs from the events pumped at the first move of the progress bar.
+    bool stopShown = false;
+    QTimer::singleShot(0, &form, [&] {
+        stopShown = stop->isVisible() && !start->isVisible() && bar->isVisible();
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    form.findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(7);
+    EXPECT_TRUE(stopShown);
+    EXPECT_TRUE(form.Hits().ProfileStores[6].IsEmpty());
+    EXPECT_FALSE(form.Hits().GridVisible());
+    EXPECT_TRUE(form.findChild<QTableView*>(QStringLiteral("sgDraws"))->isHidden());
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_FALSE(bar->isVisible());
+
+    // The next Start computes the category from the beginning.
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_FALSE(form.Hits().ProfileStores[6].IsEmpty());
+    int64_t draws = 0;
+    for (int i = 1; i <= form.Hits().FoldedRows.Count(); ++i)
+        draws += form.Hits().FoldedRows.GetRecord(i)->Draws;
+    EXPECT_EQ(draws, 3432); // C(14, 7)
+}
+
+TEST_F(THitsFormTest, ClosingDuringARunStopsFirst) {
+    SetBest(14, 6, {{1, 2, 3, 4, 5, 6}});
+    QPointer<THitsForm> form = new THitsForm(*Program, Host, false);
+    bool closed = false;
+    form->OnClosed = [&] { closed = true; };
+    form->show();
+    QTimer::singleShot(0, form, [&] { form->close(); });
+    form->findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(7);
+    EXPECT_TRUE(closed);
+    QTRY_VERIFY(form.isNull());
+}
+
+TEST_F(THitsFormTest, FilteredWithoutAllowedBlocksRaises) {
+    SetBest(6, 3, {{1, 2, 3}});
+    try {
+        THitsForm form(*Program, Host, true);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Error : No mother covering or guide filters have been defined.");
+    }
+}
+
+} // namespace
