@@ -45,6 +45,7 @@
 #include "UiVersionU.h"
 #include "ValuesFormU.h"
 #include "core/StringU.h"
+#include "core/nCkU.h"
 #include "filters/PresetSettingsU.h"
 #include "optimizer/ProgramU.h"
 #include "ui_MainFormU.h"
@@ -939,6 +940,26 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         const QPixmap picture = form.grab();
         form.close();
         QDir::setCurrent(working);
+        return picture;
+    });
+    registry.Add(QStringLiteral("hits"), [this] {
+        // A small covering of 10 numbers in blocks of 5, only while nothing is loaded.
+        if (P.Cover.BlockCount() > 0 || !P.Cover.SetBlockParameters(10, 5)) return QPixmap();
+        const int8_t blocks[][5] = {
+            {1, 2, 3, 4, 5}, {1, 2, 6, 7, 8}, {3, 4, 6, 9, 10}, {5, 7, 8, 9, 10}, {1, 3, 5, 7, 9}};
+        for (const auto& block : blocks) P.Cover.AddBlock(BlockRank(block, 10, 5));
+        P.Cover.StoreBest();
+        QPixmap picture;
+        {
+            THitsForm form(P, Host, false, this);
+            form.setAttribute(Qt::WA_DeleteOnClose, false);
+            form.findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(5);
+            form.show();
+            QCoreApplication::processEvents();
+            picture = form.grab();
+            form.close();
+        }
+        P.Cover.ClearAll();
         return picture;
     });
     // Replaces the picture of the empty page: the screenshots mode's program folder
