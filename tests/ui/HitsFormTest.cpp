@@ -144,7 +144,10 @@ TEST_F(THitsFormTest, SortCopyAndCsv) {
     const std::string csv = text.str();
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), ",3,2,1,0,Total,%,Sum %");
     EXPECT_NE(csv.find("\r\n,1,0,0,0,1,10.00%,10.00%\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\r\n0H,1,7,10,10,10,,\r\n"), std::string::npos) << csv;
+    // No ticket reaches 3 matches in 9 draws, 2 matches in 3 draws (those with 1).
+    EXPECT_NE(csv.find("\r\n0H,9,3,0,0,10,,\r\n0%,90.00%,30.00%,0.00%,0.00%,,,\r\n"),
+              std::string::npos)
+        << csv;
     EXPECT_EQ(CsvField("a,\"b\""), "\"a,\"\"b\"\"\"");
 }
 
