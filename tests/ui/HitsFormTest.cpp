@@ -204,4 +204,41 @@ TEST_F(THitsFormTest, FilteredWithoutAllowedBlocksRaises) {
     }
 }
 
+// The Display menu over the main window: one window per variant, closed by a change of
+// the run state.
+TEST_F(THitsFormTest, DisplayMenuOpensOneWindowAndRunStateClosesIt) {
+    auto& s = Program->Settings;
+    s.v = 6;
+    s.k = 3;
+    s.t = 2;
+    s.m = 3;
+    TMForm main(*Program, Host);
+    auto* hits = main.findChild<QAction*>(QStringLiteral("actHits"));
+    hits->trigger(); // cleared: nothing to analyse
+    EXPECT_EQ(main.findChild<THitsForm*>(), nullptr);
+
+    SetBest(6, 3, {{1, 2, 3}, {4, 5, 6}});
+    ASSERT_TRUE(Program->Env.SetRunState(rsImported));
+    EXPECT_TRUE(hits->isEnabled());
+    hits->trigger();
+    QPointer<THitsForm> form = main.findChild<THitsForm*>(QStringLiteral("frmHits"));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    hits->trigger();
+    EXPECT_EQ(main.findChildren<THitsForm*>().size(), 1u);
+
+    // Without guide filters the filtered variant has no draws.
+    main.findChild<QAction*>(QStringLiteral("actHitsFiltered"))->trigger();
+    ASSERT_EQ(Host.Dialogs().Shown().size(), 1u);
+    EXPECT_EQ(Host.Dialogs().Shown()[0].Text,
+              QStringLiteral("Error : No mother covering or guide filters have been defined."));
+    EXPECT_EQ(main.findChild<THitsForm*>(QStringLiteral("frmHitsFiltered")), nullptr);
+
+    main.RefreshRunState(rsPaused);
+    QTRY_VERIFY(form.isNull());
+    hits->trigger(); // opens anew
+    EXPECT_NE(main.findChild<THitsForm*>(QStringLiteral("frmHits")), nullptr);
+    Program->Env.SetRunState(rsCleared);
+}
+
 } // namespace
