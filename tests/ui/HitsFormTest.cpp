@@ -204,6 +204,24 @@ TEST_F(THitsFormTest, FilteredWithoutAllowedBlocksRaises) {
     }
 }
 
+TEST_F(THitsFormTest, FilteredVariantDrawsTheAllowedBlocks) {
+    SetBest(6, 3, {{1, 2, 3}});
+    // Two allowed draws: the block itself and its complement.
+    const int8_t same[] = {1, 2, 3}, other[] = {4, 5, 6};
+    Program->Anneal.AllowedBlocks = {BlockRank(same, 6, 3), BlockRank(other, 6, 3)};
+    THitsForm form(*Program, Host, true);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Detailed Hits Analysis (Filtered)"));
+    auto* category = form.findChild<QSpinBox*>(QStringLiteral("udCategory"));
+    EXPECT_TRUE(category->isHidden());
+    EXPECT_EQ(category->value(), 3);
+    form.findChild<QPushButton*>(QStringLiteral("btnStart"))->click();
+    ASSERT_TRUE(Host.Dialogs().Shown().empty());
+    ASSERT_EQ(form.Hits().RowCount(), 2 + 3);
+    EXPECT_EQ(Cell(form, 1, 1), QStringLiteral("1")); // 3 matches once
+    EXPECT_EQ(Cell(form, 2, 4), QStringLiteral("1")); // 0 matches once
+    EXPECT_EQ(Cell(form, 3, 5), QStringLiteral("2")); // total draws
+}
+
 // The Display menu over the main window: one window per variant, closed by a change of
 // the run state.
 TEST_F(THitsFormTest, DisplayMenuOpensOneWindowAndRunStateClosesIt) {
