@@ -183,10 +183,11 @@ THitsForm::THitsForm(TProgram& program, TQtHost& host, bool filtered, QWidget* p
     D->sgDraws->horizontalHeader()->hide();
     D->sgDraws->verticalHeader()->hide();
     D->sgDraws->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    D->sgDraws->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     D->sgDraws->setEditTriggers(QAbstractItemView::NoEditTriggers);
     D->sgDraws->setContextMenuPolicy(Qt::ActionsContextMenu);
     D->sgDraws->hide();
+    // The splitter resizes the grid without resizing the window.
+    D->sgDraws->viewport()->installEventFilter(this);
     auto addAction = [this](const char* name, const QString& text, auto slot) {
         auto* a = new QAction(text, D->sgDraws);
         a->setObjectName(QString::fromLatin1(name));
@@ -205,7 +206,8 @@ THitsForm::THitsForm(TProgram& program, TQtHost& host, bool filtered, QWidget* p
     addAction("actHitsSaveCsv", QStringLiteral("Save as CSV..."), [this] { SaveCsv(); });
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Draws per division (best ticket's matches)"));
+    // Divisions by the best ticket of each draw.
+    chart->setTitle(QStringLiteral("Draws per division"));
     chart->legend()->hide();
     D->Series = new QBarSeries(chart);
     chart->addSeries(D->Series);
@@ -219,13 +221,14 @@ THitsForm::THitsForm(TProgram& program, TQtHost& host, bool filtered, QWidget* p
     D->chartView = new QChartView(chart, this);
     D->chartView->setObjectName(QStringLiteral("chartDivisions"));
     D->chartView->setRenderHint(QPainter::Antialiasing);
-    D->chartView->setMinimumWidth(220);
+    D->chartView->setMinimumWidth(200);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(D->sgDraws);
     splitter->addWidget(D->chartView);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({660, 200});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
@@ -237,7 +240,7 @@ THitsForm::THitsForm(TProgram& program, TQtHost& host, bool filtered, QWidget* p
     connect(D->udCategory, spin, this, [this] { Start(); });
     connect(D->udFold, spin, this, [this] { Start(); });
 
-    resize(820, 420);
+    resize(880, 420);
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
     const QByteArray saved = QSettings().value(D->GeometryKey()).toByteArray();
     if (saved.isEmpty() || !restoreGeometry(saved) || !available.intersects(geometry()))
@@ -349,7 +352,7 @@ void THitsForm::Refresh() {
         most = std::max(most, draws[static_cast<size_t>(level)]);
     }
     D->AxisX->append(levels);
-    D->AxisX->setTitleText(QStringLiteral("Division (matches of the best ticket)"));
+    D->AxisX->setTitleText(QStringLiteral("Matches"));
     D->AxisY->setRange(0, static_cast<double>(std::max<int64_t>(most, 1)));
     D->AxisY->applyNiceNumbers();
     D->Series->append(set);
@@ -360,7 +363,9 @@ void THitsForm::FitColumns() {
     const int columns = D->Hits.ColCount();
     if (columns < 2) return;
     const int width = D->sgDraws->viewport()->width();
-    const int each = std::max(24, (width - FixedColumnWidth) / (columns - 1));
+    // Never narrower than the widest percentage: the grid scrolls instead.
+    const int least = fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + 4;
+    const int each = std::max(least, (width - FixedColumnWidth) / (columns - 1));
     D->sgDraws->setColumnWidth(0, FixedColumnWidth);
     for (int c = 1; c < columns; ++c) D->sgDraws->setColumnWidth(c, each);
 }
@@ -391,6 +396,12 @@ void THitsForm::showEvent(QShowEvent* event) {
 void THitsForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitColumns();
+}
+
+bool THitsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (D && D->sgDraws && watched == D->sgDraws->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace corvina::ui
