@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -135,6 +136,12 @@ TEST_F(THitsFormTest, SortCopyAndCsv) {
     form.findChild<QAction*>(QStringLiteral("actSortDivision"))->trigger();
     EXPECT_EQ(Cell(form, 1, 5), QStringLiteral("1"));
 
+    form.findChild<QAction*>(QStringLiteral("actHitsCopy"))->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Details information on 3 hits\r\n---")))
+        << copied.toStdString();
+    EXPECT_EQ(copied.toStdString(), form.Hits().ClipboardText());
+
     const QString path = Dir.filePath(QStringLiteral("hits.csv"));
     Host.Dialogs().QueueText(path);
     form.findChild<QAction*>(QStringLiteral("actHitsSaveCsv"))->trigger();
@@ -220,6 +227,27 @@ TEST_F(THitsFormTest, FilteredVariantDrawsTheAllowedBlocks) {
     EXPECT_EQ(Cell(form, 1, 1), QStringLiteral("1")); // 3 matches once
     EXPECT_EQ(Cell(form, 2, 4), QStringLiteral("1")); // 0 matches once
     EXPECT_EQ(Cell(form, 3, 5), QStringLiteral("2")); // total draws
+}
+
+TEST_F(THitsFormTest, PlacementComesBackOnlyAfterTheWindowWasShown) {
+    SetBest(6, 3, {{1, 2, 3}});
+    {
+        THitsForm hidden(*Program, Host, false);
+        hidden.setAttribute(Qt::WA_DeleteOnClose, false);
+        hidden.resize(333, 222);
+        hidden.close(); // never shown: nothing saved
+    }
+    {
+        THitsForm form(*Program, Host, false);
+        EXPECT_NE(form.size(), QSize(333, 222));
+        form.show();
+        form.resize(640, 360);
+        QTRY_COMPARE(form.size(), QSize(640, 360));
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        form.close();
+    }
+    THitsForm again(*Program, Host, false);
+    EXPECT_EQ(again.size(), QSize(640, 360));
 }
 
 // The Display menu over the main window: one window per variant, closed by a change of
