@@ -35,6 +35,7 @@
 
 #include "CoverageFormU.h"
 #include "FiltersFrameU.h"
+#include "HitsFormU.h"
 #include "ImportFormU.h"
 #include "MainFormLogicU.h"
 #include "NumbersFrameU.h"
@@ -45,6 +46,7 @@
 #include "UiVersionU.h"
 #include "ValuesFormU.h"
 #include "core/StringU.h"
+#include "core/nCkU.h"
 #include "filters/PresetSettingsU.h"
 #include "optimizer/ProgramU.h"
 #include "ui_MainFormU.h"
@@ -266,12 +268,13 @@ void TMForm::BuildMenus() {
     display->setToolTipsVisible(true);
     actCoverage =
         add(display, "actCoverage", QStringLiteral("&Coverage"), [this] { CoverageCommand(); });
-    actHits = add(display, "actHits", QStringLiteral("&Hits"), [] {});
-    actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"), [] {});
+    actHits = add(display, "actHits", QStringLiteral("&Hits"), [this] { HitsCommand(false); });
+    actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"),
+                          [this] { HitsCommand(true); });
     display->addSeparator();
     actBest = add(display, "actBest", QStringLiteral("&Best Covering"), [] {});
     actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"), [] {});
-    for (QAction* a : {actHits, actHitsFiltered, actBest, actCurrent}) notYet(a);
+    for (QAction* a : {actBest, actCurrent}) notYet(a);
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -602,7 +605,11 @@ void TMForm::RefreshRunState(TRunState state) {
     actImportClipboard->setEnabled(e.Import);
     actCoverage->setEnabled(e.Coverage);
     if (CoverageWindow && state != rsImported && state != rsPaused) CoverageWindow->close();
-    // The other analysis windows come later: those items stay disabled.
+    actHits->setEnabled(e.Hits);
+    actHitsFiltered->setEnabled(e.HitsFiltered);
+    // The hits windows analyse the covering they opened with.
+    for (const QPointer<THitsForm>& form : HitsForms)
+        if (form) form->close();
 
     // Paint the new state before the transition's work starts.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -641,6 +648,24 @@ void TMForm::btnStopClick() {
         break;
     }
     frmPresets->RefreshList();
+}
+
+void TMForm::HitsCommand(bool filtered) {
+    if (P.Env.RunState() == rsCleared) return;
+    QPointer<THitsForm>& form = HitsForms[filtered ? 1 : 0];
+    if (form) {
+        form->show();
+        form->raise();
+        form->activateWindow();
+        return;
+    }
+    Guarded([&] {
+        if (filtered && P.Env.RunState() == rsImported) P.Env.PrepareEngines();
+        form = new THitsForm(P, Host, filtered, this);
+        form->OnClosed = [this, filtered] { HitsOpen[filtered ? 1 : 0] = false; };
+        form->show();
+        HitsOpen[filtered ? 1 : 0] = true;
+    });
 }
 
 bool TMForm::ClearCommand() {
@@ -930,6 +955,26 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         const QPixmap picture = form.grab();
         form.close();
         QDir::setCurrent(working);
+        return picture;
+    });
+    registry.Add(QStringLiteral("hits"), [this] {
+        // A small covering of 10 numbers in blocks of 5, only while nothing is loaded.
+        if (P.Cover.BlockCount() > 0 || !P.Cover.SetBlockParameters(10, 5)) return QPixmap();
+        const int8_t blocks[][5] = {
+            {1, 2, 3, 4, 5}, {1, 2, 6, 7, 8}, {3, 4, 6, 9, 10}, {5, 7, 8, 9, 10}, {1, 3, 5, 7, 9}};
+        for (const auto& block : blocks) P.Cover.AddBlock(BlockRank(block, 10, 5));
+        P.Cover.StoreBest();
+        QPixmap picture;
+        {
+            THitsForm form(P, Host, false, this);
+            form.setAttribute(Qt::WA_DeleteOnClose, false);
+            form.findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(5);
+            form.show();
+            QCoreApplication::processEvents();
+            picture = form.grab();
+            form.close();
+        }
+        P.Cover.ClearAll();
         return picture;
     });
     // Replaces the picture of the empty page: the screenshots mode's program folder

@@ -34,6 +34,7 @@ namespace corvina::ui {
 
 class TFiltersFrame;
 class TCoverageForm;
+class THitsForm;
 class TImportForm;
 class TNumbersFrame;
 class TPresetsFrame;
@@ -151,6 +152,11 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     bool ParamsValid = false;
     bool Loading = false; // controls being set from the models: no write-back
     bool WasShown = false;
+
+    // Display > Hits (false) and Hits ( Filtered ) (true).
+    void HitsCommand(bool filtered);
+    QPointer<THitsForm> HitsForms[2];
+    bool HitsOpen[2] = {false, false};
 };
 
 } // namespace corvina::ui

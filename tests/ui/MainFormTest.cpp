@@ -152,8 +152,8 @@ TEST_F(TMainFormTest, EnablingFollowsTheRunState) {
         EXPECT_EQ(A("actClear")->isEnabled(), r.clear);
         EXPECT_EQ(A("actExit")->isEnabled(), r.state != rsRunning);
         EXPECT_EQ(W("lblLRate")->isEnabled(), r.lrateLabel);
-        // The analysis windows are not there yet: never offered.
-        EXPECT_FALSE(A("actHits")->isEnabled());
+        EXPECT_EQ(A("actHits")->isEnabled(), r.state == rsImported || r.state == rsPaused);
+        // The block windows are not there yet: never offered.
         EXPECT_FALSE(A("actBest")->isEnabled());
     }
     // The cleared state resets the report texts.
