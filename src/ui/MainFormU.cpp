@@ -33,6 +33,7 @@
 #include <exception>
 #include <fstream>
 
+#include "BlockFormU.h"
 #include "FiltersFrameU.h"
 #include "ImportFormU.h"
 #include "MainFormLogicU.h"
@@ -267,9 +268,11 @@ void TMForm::BuildMenus() {
     actHits = add(display, "actHits", QStringLiteral("&Hits"), [] {});
     actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"), [] {});
     display->addSeparator();
-    actBest = add(display, "actBest", QStringLiteral("&Best Covering"), [] {});
-    actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"), [] {});
-    for (QAction* a : {actCoverage, actHits, actHitsFiltered, actBest, actCurrent}) notYet(a);
+    actBest = add(display, "actBest", QStringLiteral("&Best Covering"),
+                  [this] { BestCoveringCommand(); });
+    actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"),
+                     [this] { CurrentCoveringCommand(); });
+    for (QAction* a : {actCoverage, actHits, actHitsFiltered}) notYet(a);
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -762,11 +765,63 @@ void TMForm::RefreshParameterFrames() {
     vEChange(nullptr);
 }
 
-// The covering windows come in a later version; nothing is open to refresh.
-void TMForm::RefreshBestWindow() {}
-void TMForm::RefreshCurrentWindow() {}
-void TMForm::ResetBlockWindows() {}
-void TMForm::CloseBlockWindows() {}
+// ---- The covering blocks windows. The flags are cleared by the windows' close
+// callbacks; the pointers also guard against a window already being freed.
+
+void TMForm::BestCoveringCommand() {
+    ShowBlockWindow(bkBest);
+}
+void TMForm::CurrentCoveringCommand() {
+    ShowBlockWindow(bkCurrent);
+}
+
+void TMForm::ShowBlockWindow(TBlockKind kind) {
+    const TRunState state = P.Env.RunState();
+    if (state == rsCleared) return;
+    QPointer<TBlockForm>& window = kind == bkBest ? BestForm : CurrentForm;
+    bool& open = kind == bkBest ? BestOpen : CurrentOpen;
+    if (open && window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (state == rsImported) Guarded([this] { P.Env.PrepareEngines(); });
+    window = new TBlockForm(P, Host.Dialogs(), this);
+    window->SetOnWindowClose([this, kind] { (kind == bkBest ? BestOpen : CurrentOpen) = false; });
+    window->SetKind(kind);
+    window->show();
+    open = true;
+}
+
+// A small covering of c(10,6,3,3) under ten selected numbers, taken away again;
+// only when no covering is held, so that a real one is never touched.
+QPixmap TMForm::GrabBlocksSample() {
+    if (P.Env.RunState() != rsCleared || !P.Cover.SetBlockParameters(10, 6)) return {};
+    const TMainSettings kept = P.Settings;
+    P.Settings.v = 10;
+    for (int n : {3, 8, 11, 15, 22, 27, 30, 35, 41, 49}) P.Settings.Selected[n] = true;
+    for (int32_t rank : {0, 17, 42, 77, 101, 150, 199, 209}) P.Cover.AddBlock(rank);
+    const QPixmap picture = GrabBlockForm(P, Host.Dialogs(), this);
+    P.Cover.ClearAll();
+    P.Settings = kept;
+    return picture;
+}
+
+void TMForm::RefreshBestWindow() {
+    if (BestOpen && BestForm) BestForm->RepaintPage();
+}
+void TMForm::RefreshCurrentWindow() {
+    if (CurrentOpen && CurrentForm) CurrentForm->RepaintPage();
+}
+void TMForm::ResetBlockWindows() {
+    if (BestOpen && BestForm) BestForm->Refresh();
+    if (CurrentOpen && CurrentForm) CurrentForm->Refresh();
+}
+void TMForm::CloseBlockWindows() {
+    for (QPointer<TBlockForm>* window : {&BestForm, &CurrentForm})
+        if (*window) (*window)->close();
+}
 
 // ---- Placement and closing.
 
@@ -899,6 +954,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
             return picture;
         });
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
+    registry.Add(QStringLiteral("blocks"), [this] { return GrabBlocksSample(); });
     registry.Add(QStringLiteral("import"), [this] {
         // A small tested covering, so that the proposed parameters show; named from
         // the scratch folder as the working folder, so that the picture is the same

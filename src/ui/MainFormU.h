@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BlockPagesU.h"
 #include "QtHostU.h"
 #include "ScreenshotsU.h"
 
@@ -32,6 +33,7 @@ class TProgram;
 
 namespace corvina::ui {
 
+class TBlockForm;
 class TFiltersFrame;
 class TImportForm;
 class TNumbersFrame;
@@ -113,6 +115,10 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     void BlockChangeCommand(bool add);
     void ToggleNewsDisplay();
     void OpenHelpFile();
+    void BestCoveringCommand();
+    void CurrentCoveringCommand();
+    void ShowBlockWindow(TBlockKind kind);
+    QPixmap GrabBlocksSample();
     void HookPreparationProgress();
     bool PreparationProgress(const QString& label, int64_t done, int64_t total);
     void CloseProgress();
@@ -147,6 +153,8 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     bool ParamsValid = false;
     bool Loading = false; // controls being set from the models: no write-back
     bool WasShown = false;
+    QPointer<TBlockForm> BestForm, CurrentForm;
+    bool BestOpen = false, CurrentOpen = false;
 };
 
 } // namespace corvina::ui
