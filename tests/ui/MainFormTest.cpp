@@ -154,7 +154,9 @@ TEST_F(TMainFormTest, EnablingFollowsTheRunState) {
         EXPECT_EQ(W("lblLRate")->isEnabled(), r.lrateLabel);
         // The analysis windows are not there yet: never offered.
         EXPECT_FALSE(A("actHits")->isEnabled());
-        EXPECT_FALSE(A("actBest")->isEnabled());
+        // The covering windows are offered in every state (cleared: nothing to show).
+        EXPECT_TRUE(A("actBest")->isEnabled());
+        EXPECT_TRUE(A("actCurrent")->isEnabled());
     }
     // The cleared state resets the report texts.
     Form->ShowReport({"Main Coverage : 1", "fit", "Improvements : 3 ( 0 / 1 )", {}, {}, 116});
