@@ -794,14 +794,15 @@ void TMForm::ShowBlockWindow(TBlockKind kind) {
     open = true;
 }
 
-// A small covering of c(10,6,3,3) under ten selected numbers, taken away again;
+// A covering of c(10,6,3,3) under ten selected numbers, taken away again;
 // only when no covering is held, so that a real one is never touched.
 QPixmap TMForm::GrabBlocksSample() {
     if (P.Env.RunState() != rsCleared || !P.Cover.SetBlockParameters(10, 6)) return {};
     const TMainSettings kept = P.Settings;
     P.Settings.v = 10;
     for (int n : {3, 8, 11, 15, 22, 27, 30, 35, 41, 49}) P.Settings.Selected[n] = true;
-    for (int32_t rank : {0, 17, 42, 77, 101, 150, 199, 209}) P.Cover.AddBlock(rank);
+    // 150 blocks: two pages, so that the navigator shows.
+    for (int32_t i = 0; i < 150; ++i) P.Cover.AddBlock(i * 11 % 210);
     const QPixmap picture = GrabBlockForm(P, Host.Dialogs(), this);
     P.Cover.ClearAll();
     P.Settings = kept;

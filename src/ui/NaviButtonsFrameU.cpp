@@ -19,6 +19,7 @@ TNaviButtonsFrame::TNaviButtonsFrame(QWidget* parent) : QFrame(parent) {
         b->setToolTip(hint);
         b->setFont(font);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(std::max(48, b->fontMetrics().horizontalAdvance(text) + 16));
         connect(b, &QPushButton::clicked, this, [this, step] {
             // 0 and INT32_MAX stand for the first and the last page.
             if (step == 0)
