@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -88,6 +90,30 @@ class TBlockForm::TModel : public QAbstractTableModel {
     TShortIntArray Mapping;
 };
 
+// The grid's own colours: a selected cell keeps its colour at half strength with
+// white text, so that the row stripes still show through a selection.
+class TBlockCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QColor back = index.data(Qt::BackgroundRole).value<QColor>();
+        QColor fore = index.data(Qt::ForegroundRole).value<QColor>();
+        if (option.state & QStyle::State_Selected) {
+            back = QColor(back.red() / 2, back.green() / 2, back.blue() / 2);
+            fore = Qt::white;
+        }
+        painter->save();
+        painter->fillRect(option.rect, back);
+        painter->setPen(fore);
+        painter->setFont(option.font);
+        const int align = index.data(Qt::TextAlignmentRole).toInt();
+        painter->drawText(option.rect.adjusted(2, 0, -2, 0), align,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
+
 TBlockForm::TBlockForm(TProgram& program, TDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), P(program), Dialogs(dialogs) {
     setObjectName(QStringLiteral("BlockForm"));
@@ -99,6 +125,7 @@ TBlockForm::TBlockForm(TProgram& program, TDialogs& dialogs, QWidget* parent)
     SG = new QTableView(this);
     SG->setObjectName(QStringLiteral("SG"));
     SG->setModel(Model);
+    SG->setItemDelegate(new TBlockCellDelegate(SG));
     SG->verticalHeader()->hide();
     SG->verticalHeader()->setDefaultSectionSize(16);
     SG->verticalHeader()->setMinimumSectionSize(16);

@@ -271,6 +271,7 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
 
     QList<QPointer<TBlockForm>> opened;
     bool runningAfterClose = false;
+    std::vector<int> rowsWhileRunning;
     QObject scope;
     auto after = [&](int ms, std::function<void()> step) {
         auto* t = new QTimer(&scope);
@@ -279,26 +280,38 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
         QObject::connect(t, &QTimer::timeout, &scope, std::move(step));
         t->start();
     };
+    bool openedInLoop = false, freedWhileRunning = false;
     QTimer::singleShot(0, &scope, [&] {
-        // Inside the run: open both windows, close them, let the run go on, pause.
-        current->trigger();
-        best->trigger();
-        current->trigger(); // already open: no second window
-        for (TBlockForm* w : main.findChildren<TBlockForm*>()) opened.append(w);
-        after(30, [&] {
-            for (const auto& w : opened)
-                if (w) w->close();
-            after(60, [&] {
-                runningAfterClose = Program->Env.RunState() == rsRunning;
-                QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("btnStop")),
-                                  Qt::LeftButton);
+        // Started during the start-up; fires when the loop pumps events. Inside the
+        // run: open both windows, close them, let the run go on, pause.
+        after(20, [&] {
+            openedInLoop = Program->Anneal.LoopActive();
+            current->trigger();
+            best->trigger();
+            current->trigger(); // already open: no second window
+            for (TBlockForm* w : main.findChildren<TBlockForm*>()) opened.append(w);
+            after(30, [&] {
+                for (const auto& w : opened)
+                    if (w) rowsWhileRunning.push_back(w->RowCount());
+                for (const auto& w : opened)
+                    if (w) w->close();
+                after(60, [&] {
+                    runningAfterClose = Program->Env.RunState() == rsRunning;
+                    freedWhileRunning = opened[0].isNull() && opened[1].isNull();
+                    QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("btnStop")),
+                                      Qt::LeftButton);
+                });
             });
         });
     });
     QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("btnOptimize")), Qt::LeftButton);
 
+    EXPECT_TRUE(openedInLoop);
     EXPECT_EQ(opened.size(), 2);
     EXPECT_TRUE(runningAfterClose);
+    // Freed while the loop still ran and refreshed the open windows after every move.
+    EXPECT_TRUE(freedWhileRunning);
+    EXPECT_EQ(rowsWhileRunning, (std::vector<int>{8, 8})); // header and the 7 blocks
     EXPECT_EQ(Program->Env.RunState(), rsPaused);
     // Freed once the events reach them.
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened[0].isNull() && opened[1].isNull(); }));
@@ -315,4 +328,34 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
     QPointer<TBlockForm> last = now[0];
     Program->Env.SetRunState(rsCleared);
     EXPECT_TRUE(QTest::qWaitFor([&] { return last.isNull(); }));
+}
+
+TEST_F(TBlockFormTest, EachKindComesBackWhereItWasClosed) {
+    ASSERT_TRUE(Program->Cover.SetBlockParameters(10, 3));
+    Program->Cover.AddBlock(5);
+    QPointer<TBlockForm> form = new TBlockForm(*Program, Host.Dialogs());
+    form->SetKind(bkBest);
+    form->show();
+    form->resize(420, 520);
+    bool told = false;
+    form->SetOnWindowClose([&] { told = true; });
+    form->close();
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+
+    TBlockForm again(*Program, Host.Dialogs());
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.SetKind(bkBest);
+    EXPECT_EQ(again.size(), QSize(420, 520));
+    TBlockForm other(*Program, Host.Dialogs());
+    other.setAttribute(Qt::WA_DeleteOnClose, false);
+    other.SetKind(bkCurrent);
+    EXPECT_NE(other.size(), QSize(420, 520));
+    // Never shown: its placement is not saved over the shown one's.
+    again.resize(300, 300);
+    again.close();
+    TBlockForm third(*Program, Host.Dialogs());
+    third.setAttribute(Qt::WA_DeleteOnClose, false);
+    third.SetKind(bkBest);
+    EXPECT_EQ(third.size(), QSize(420, 520));
 }
