@@ -18,6 +18,7 @@
 #include "core/nCkU.h"
 #include "optimizer/ProgramU.h"
 #include "ui/BlockFormU.h"
+#include "ui/ImportFormU.h"
 #include "ui/MainFormU.h"
 #include "ui/NaviButtonsFrameU.h"
 
@@ -358,4 +359,36 @@ TEST_F(TBlockFormTest, EachKindComesBackWhereItWasClosed) {
     third.setAttribute(Qt::WA_DeleteOnClose, false);
     third.SetKind(bkBest);
     EXPECT_EQ(third.size(), QSize(420, 520));
+}
+
+TEST_F(TBlockFormTest, ImportedCoveringPreparesEnginesAndShowsMyNumbers) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("3 8 17 40\n8 17 22 40\n");
+    }
+    TMForm main(*Program, Host);
+    std::unique_ptr<TImportForm> import = main.NewImportWindow(SourceFile);
+    import->ChooseFile(file, 1);
+    QTRY_VERIFY(import->findChild<QWidget*>(QStringLiteral("TestB"))->isEnabled());
+    import->TestBClick();
+    import->findChild<QSpinBox*>(QStringLiteral("tUD"))->setValue(2);
+    import->findChild<QSpinBox*>(QStringLiteral("mUD"))->setValue(3);
+    import->ImportBClick();
+    ASSERT_EQ(Program->Env.RunState(), rsImported);
+    import.reset();
+    // The import leaves the engines unbuilt; the window's command builds them.
+    EXPECT_TRUE(Program->Anneal.Candidate.empty());
+
+    main.findChild<QAction*>(QStringLiteral("actCurrent"))->trigger();
+    EXPECT_EQ(Program->Anneal.Candidate.size(), 4u);
+    const QList<TBlockForm*> windows = main.findChildren<TBlockForm*>();
+    ASSERT_EQ(windows.size(), 1);
+    ASSERT_EQ(windows[0]->RowCount(), 3);
+    // The import selected the covering's numbers 3, 8, 17, 22, 40 as "My numbers".
+    EXPECT_EQ(windows[0]->CellText(1, 1), QStringLiteral("03 - 08 - 17 - 40"));
+    EXPECT_EQ(windows[0]->CellText(2, 1), QStringLiteral("08 - 17 - 22 - 40"));
+    Program->Env.SetRunState(rsCleared);
 }
