@@ -33,6 +33,7 @@
 #include <exception>
 #include <fstream>
 
+#include "BlockFormU.h"
 #include "CoverageFormU.h"
 #include "FiltersFrameU.h"
 #include "HitsFormU.h"
@@ -64,7 +65,6 @@ QString Shown(const std::string& text) {
 }
 
 constexpr const char* ClearQuestion = "Existing covering will be removed. Proceed?";
-constexpr const char* NotYetTip = "This window comes in a later version.";
 constexpr const char* GeometryKey = "MainWindow/Geometry";
 
 } // namespace
@@ -214,11 +214,6 @@ void TMForm::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    auto notYet = [](QAction* a) {
-        a->setEnabled(false);
-        a->setToolTip(QString::fromLatin1(NotYetTip));
-        a->setStatusTip(QString::fromLatin1(NotYetTip));
-    };
 
     QMenu* covering = bar->addMenu(QStringLiteral("&Covering"));
     covering->setToolTipsVisible(true);
@@ -272,9 +267,10 @@ void TMForm::BuildMenus() {
     actHitsFiltered = add(display, "actHitsFiltered", QStringLiteral("Hits ( &Filtered )"),
                           [this] { HitsCommand(true); });
     display->addSeparator();
-    actBest = add(display, "actBest", QStringLiteral("&Best Covering"), [] {});
-    actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"), [] {});
-    for (QAction* a : {actBest, actCurrent}) notYet(a);
+    actBest = add(display, "actBest", QStringLiteral("&Best Covering"),
+                  [this] { BestCoveringCommand(); });
+    actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"),
+                     [this] { CurrentCoveringCommand(); });
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -607,6 +603,8 @@ void TMForm::RefreshRunState(TRunState state) {
     if (CoverageWindow && state != rsImported && state != rsPaused) CoverageWindow->close();
     actHits->setEnabled(e.Hits);
     actHitsFiltered->setEnabled(e.HitsFiltered);
+    actBest->setEnabled(e.BlockWindows);
+    actCurrent->setEnabled(e.BlockWindows);
     // The hits windows analyse the covering they opened with.
     for (const QPointer<THitsForm>& form : HitsForms)
         if (form) form->close();
@@ -801,11 +799,64 @@ void TMForm::RefreshParameterFrames() {
     vEChange(nullptr);
 }
 
-// The covering windows come in a later version; nothing is open to refresh.
-void TMForm::RefreshBestWindow() {}
-void TMForm::RefreshCurrentWindow() {}
-void TMForm::ResetBlockWindows() {}
-void TMForm::CloseBlockWindows() {}
+// ---- The covering blocks windows. The flags are cleared by the windows' close
+// callbacks; the pointers also guard against a window already being freed.
+
+void TMForm::BestCoveringCommand() {
+    ShowBlockWindow(bkBest);
+}
+void TMForm::CurrentCoveringCommand() {
+    ShowBlockWindow(bkCurrent);
+}
+
+void TMForm::ShowBlockWindow(TBlockKind kind) {
+    const TRunState state = P.Env.RunState();
+    if (state == rsCleared) return;
+    QPointer<TBlockForm>& window = kind == bkBest ? BestForm : CurrentForm;
+    bool& open = kind == bkBest ? BestOpen : CurrentOpen;
+    if (open && window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (state == rsImported) Guarded([this] { P.Env.PrepareEngines(); });
+    window = new TBlockForm(P, Host.Dialogs(), this);
+    window->SetOnWindowClose([this, kind] { (kind == bkBest ? BestOpen : CurrentOpen) = false; });
+    window->SetKind(kind);
+    window->show();
+    open = true;
+}
+
+// A covering of c(10,6,3,3) under ten selected numbers, taken away again;
+// only when no covering is held, so that a real one is never touched.
+QPixmap TMForm::GrabBlocksSample() {
+    if (P.Env.RunState() != rsCleared || !P.Cover.SetBlockParameters(10, 6)) return {};
+    const TMainSettings kept = P.Settings;
+    P.Settings.v = 10;
+    for (int n : {3, 8, 11, 15, 22, 27, 30, 35, 41, 49}) P.Settings.Selected[n] = true;
+    // 150 blocks: two pages, so that the navigator shows.
+    for (int32_t i = 0; i < 150; ++i) P.Cover.AddBlock(i * 11 % 210);
+    const QPixmap picture = GrabBlockForm(P, Host.Dialogs(), this);
+    P.Cover.ClearAll();
+    P.Settings = kept;
+    return picture;
+}
+
+void TMForm::RefreshBestWindow() {
+    if (BestOpen && BestForm) BestForm->RepaintPage();
+}
+void TMForm::RefreshCurrentWindow() {
+    if (CurrentOpen && CurrentForm) CurrentForm->RepaintPage();
+}
+void TMForm::ResetBlockWindows() {
+    if (BestOpen && BestForm) BestForm->Refresh();
+    if (CurrentOpen && CurrentForm) CurrentForm->Refresh();
+}
+void TMForm::CloseBlockWindows() {
+    for (QPointer<TBlockForm>* window : {&BestForm, &CurrentForm})
+        if (*window) (*window)->close();
+}
 
 // ---- Placement and closing.
 
@@ -939,6 +990,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         });
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
     registry.Add(QStringLiteral("coverage"), [this] { return GrabCoverageForm(Host, this); });
+    registry.Add(QStringLiteral("blocks"), [this] { return GrabBlocksSample(); });
     registry.Add(QStringLiteral("import"), [this] {
         // A small tested covering, so that the proposed parameters show; named from
         // the scratch folder as the working folder, so that the picture is the same

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BlockPagesU.h"
 #include "QtHostU.h"
 #include "ScreenshotsU.h"
 
@@ -32,6 +33,7 @@ class TProgram;
 
 namespace corvina::ui {
 
+class TBlockForm;
 class TFiltersFrame;
 class TCoverageForm;
 class THitsForm;
@@ -117,6 +119,10 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     void BlockChangeCommand(bool add);
     void ToggleNewsDisplay();
     void OpenHelpFile();
+    void BestCoveringCommand();
+    void CurrentCoveringCommand();
+    void ShowBlockWindow(TBlockKind kind);
+    QPixmap GrabBlocksSample();
     void HookPreparationProgress();
     bool PreparationProgress(const QString& label, int64_t done, int64_t total);
     void CloseProgress();
@@ -157,6 +163,8 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     void HitsCommand(bool filtered);
     QPointer<THitsForm> HitsForms[2];
     bool HitsOpen[2] = {false, false};
+    QPointer<TBlockForm> BestForm, CurrentForm;
+    bool BestOpen = false, CurrentOpen = false;
 };
 
 } // namespace corvina::ui

@@ -153,8 +153,9 @@ TEST_F(TMainFormTest, EnablingFollowsTheRunState) {
         EXPECT_EQ(A("actExit")->isEnabled(), r.state != rsRunning);
         EXPECT_EQ(W("lblLRate")->isEnabled(), r.lrateLabel);
         EXPECT_EQ(A("actHits")->isEnabled(), r.state == rsImported || r.state == rsPaused);
-        // The block windows are not there yet: never offered.
-        EXPECT_FALSE(A("actBest")->isEnabled());
+        // The covering windows need a covering.
+        EXPECT_EQ(A("actBest")->isEnabled(), r.state != rsCleared);
+        EXPECT_EQ(A("actCurrent")->isEnabled(), r.state != rsCleared);
     }
     // The cleared state resets the report texts.
     Form->ShowReport({"Main Coverage : 1", "fit", "Improvements : 3 ( 0 / 1 )", {}, {}, 116});
