@@ -1,6 +1,7 @@
 #pragma once
 // Binomial coefficients, lexicographic rank/unrank of k-subsets of 1..v, and the
 // small array routines the coverage engines use on points and ranks.
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -78,5 +79,27 @@ inline int SearchSorted(int32_t value, std::span<const int32_t> array) {
 // Sort ascending within the inclusive index range (clamped to the array).
 void SortPoints(std::span<int8_t> array, int lo, int hi);
 void SortIntegers(std::span<int32_t> array, int lo, int hi);
+
+// The points of a set as bits: point p is bit p - 1 of a 128-bit value.
+struct TPointMask {
+    uint64_t Lo = 0;
+    uint64_t Hi = 0;
+};
+
+inline TPointMask PointMask(std::span<const int8_t> points) {
+    TPointMask mask;
+    for (int8_t p : points) {
+        if (p >= 1 && p <= 64)
+            mask.Lo |= uint64_t{1} << (p - 1);
+        else if (p > 64) // a signed byte is at most 127
+            mask.Hi |= uint64_t{1} << (p - 65);
+    }
+    return mask;
+}
+
+// The number of common points of two sets of distinct points.
+inline int CommonPointCount(const TPointMask& a, const TPointMask& b) {
+    return std::popcount(a.Lo & b.Lo) + std::popcount(a.Hi & b.Hi);
+}
 
 } // namespace corvina

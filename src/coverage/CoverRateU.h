@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/TypesU.h"
+#include "core/nCkU.h"
 
 // Loops over point masks are built twice, with and without the popcount
 // instruction, and the loader picks the one the processor runs (the library itself
@@ -43,28 +44,6 @@
 namespace corvina {
 
 class TCoverClass;
-
-// The points of a set as bits: point p is bit p - 1 of a 128-bit value.
-struct TPointMask {
-    uint64_t Lo = 0;
-    uint64_t Hi = 0;
-};
-
-inline TPointMask PointMask(std::span<const int8_t> points) {
-    TPointMask mask;
-    for (int8_t p : points) {
-        if (p >= 1 && p <= 64)
-            mask.Lo |= uint64_t{1} << (p - 1);
-        else if (p > 64) // a signed byte is at most 127
-            mask.Hi |= uint64_t{1} << (p - 65);
-    }
-    return mask;
-}
-
-// The number of common points of two sets of distinct points.
-inline int CommonPointCount(const TPointMask& a, const TPointMask& b) {
-    return std::popcount(a.Lo & b.Lo) + std::popcount(a.Hi & b.Hi);
-}
 
 // The common points of the current draw with block b, by point masks: the low words
 // only (no block has a point above 64), or both words. Everything here is forced

@@ -84,12 +84,7 @@ TFilterClass::TFilterClass(const TFilterParams& params) : Params(params) {
         if (!std::filesystem::is_regular_file(Params.FileName, ec))
             throw ECorvinaError(FormatText("File %s could not be found", Params.FileName.c_str()));
         FLoader = std::make_unique<TFileLoader>(SourceFile, Params.FileName);
-        for (const TShortIntArray& draw : FLoader->Draws) {
-            std::array<uint64_t, 2> mask{};
-            for (int8_t n : draw)
-                if (n > 0) mask[n / 64] |= uint64_t{1} << (n % 64);
-            DrawMasks.push_back(mask);
-        }
+        for (const TShortIntArray& draw : FLoader->Draws) DrawMasks.push_back(PointMask(draw));
     }
 }
 
@@ -175,13 +170,9 @@ int TFilterUnit::FilterValue(const TFilterClass& filter, std::span<const int8_t>
 bool TFilterUnit::PassesMapped(const TFilterClass& filter, std::span<const int8_t> mapped) const {
     if (filter.Params.Kind != fkHistory)
         return Allows(filter.Params.Allowed, FilterValue(filter, mapped));
-    std::array<uint64_t, 2> block{};
-    for (int8_t n : mapped)
-        if (n > 0) block[n / 64] |= uint64_t{1} << (n % 64);
-    for (const std::array<uint64_t, 2>& draw : filter.DrawMasks)
-        if (!Allows(filter.Params.Allowed,
-                    std::popcount(block[0] & draw[0]) + std::popcount(block[1] & draw[1])))
-            return false;
+    const TPointMask block = PointMask(mapped);
+    for (const TPointMask& draw : filter.DrawMasks)
+        if (!Allows(filter.Params.Allowed, CommonPointCount(block, draw))) return false;
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The lottery filter engine: filters that judge a block by its lottery numbers, the
 // guide test of the allowed blocks, and the pass counts that enter the energy.
-#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "core/CoverU.h"
 #include "core/TypesU.h"
+#include "core/nCkU.h"
 #include "files/FileLoaderU.h"
 
 namespace corvina {
@@ -75,7 +75,7 @@ class TFilterClass {
     std::bitset<256> GroupMember; // indexed by the number's byte
     // History: each draw as a set of numbers (bit n for number n), so that the common
     // count is two popcounts whatever the order of the numbers in the file.
-    std::vector<std::array<uint64_t, 2>> DrawMasks;
+    std::vector<TPointMask> DrawMasks;
 };
 
 // One filter set with its counts and the consecutive pattern table. The optimizer

@@ -104,23 +104,6 @@ bool SourceOf(const TFilterSettings& f, uint8_t kind, int set, TFilterSource& ou
     }
 }
 
-// A block's points as a 128-bit set (points up to 99).
-struct TPointMask {
-    uint64_t Low = 0, High = 0;
-};
-
-TPointMask MaskOf(const int8_t* points, int k) {
-    TPointMask m;
-    for (int i = 0; i < k; ++i) {
-        const int p = points[i];
-        if (p < 64)
-            m.Low |= uint64_t{1} << p;
-        else
-            m.High |= uint64_t{1} << (p - 64);
-    }
-    return m;
-}
-
 constexpr const char* StoppedText = "The preparation of the run was stopped.";
 
 } // namespace
@@ -136,14 +119,14 @@ TIntArray BuildNeighbourTable(const TIntArray& allowed, int v, int k) {
     TShortIntArray points(static_cast<size_t>(k));
     for (size_t i = 0; i < n; ++i) {
         BlockFromRank(allowed[i], v, points);
-        masks[i] = MaskOf(points.data(), k);
+        masks[i] = PointMask(points);
     }
     for (size_t i = 0; i < n; ++i) {
         const TPointMask a = masks[i];
         int32_t* rowI = &table[i * row];
         for (size_t j = i + 1; j < n; ++j) {
             const TPointMask b = masks[j];
-            if (std::popcount(a.Low & b.Low) + std::popcount(a.High & b.High) < k - 1) continue;
+            if (CommonPointCount(a, b) < k - 1) continue;
             int32_t* rowJ = &table[j * row];
             // A block has at most k(v - k) neighbours: always room in its row.
             if (static_cast<size_t>(rowI[0]) + 1 < row) rowI[++rowI[0]] = static_cast<int32_t>(j);
