@@ -14,6 +14,7 @@
 #include "files/PresetsU.h"
 #include "filters/FilterSettingsU.h"
 #include "filters/FilterU.h"
+#include "printing/GameSlipSetupU.h"
 
 namespace corvina {
 
@@ -38,6 +39,7 @@ class TProgram {
     // The single objects, in start-up order.
     TCoverClass Cover;
     TPresetsClass Presets;
+    printing::TPrinterPresetsClass PrinterSetups; // opened by the set-up window
     TCoverEngines Engines;
     TAnnealEngineClass Anneal;
     TFilterUnit Filters; // the filters of the prepared run

@@ -233,6 +233,9 @@ void TMForm::BuildMenus() {
     actSaveFull = add(covering, "actSaveFull", QStringLiteral("Save F&ull Construction..."),
                       [this] { SaveFullConstructionCommand(); });
     covering->addSeparator();
+    actPrintTickets = add(covering, "actPrintTickets", QStringLiteral("Print &Tickets..."),
+                          [this] { PrintTicketsCommand(); });
+    covering->addSeparator();
     actExit = add(covering, "actExit", QStringLiteral("E&xit"), [this] { close(); });
 
     QMenu* commands = bar->addMenu(QStringLiteral("C&ommands"));
@@ -271,6 +274,12 @@ void TMForm::BuildMenus() {
                   [this] { BestCoveringCommand(); });
     actCurrent = add(display, "actCurrent", QStringLiteral("C&urrent Covering"),
                      [this] { CurrentCoveringCommand(); });
+
+    QMenu* printing = bar->addMenu(QStringLiteral("P&rinting"));
+    printing->setObjectName(QStringLiteral("mnuPrinting"));
+    printing->setToolTipsVisible(true);
+    actPrintSetup = add(printing, "actPrintSetup", QStringLiteral("Print Tickets Manager Setup"),
+                        [this] { PrintSetupCommand(); });
 
     QMenu* options = bar->addMenu(QStringLiteral("O&ptions"));
     options->setToolTipsVisible(true);
@@ -887,6 +896,10 @@ void TMForm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     P.Presets.Rescan();
     frmPresets->RefreshList();
+    if (!NewsStarted) {
+        NewsStarted = true;
+        StartNews();
+    }
 }
 
 // ---- Import and files from outside.

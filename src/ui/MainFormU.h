@@ -118,6 +118,12 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     void SaveFullConstructionCommand();
     void BlockChangeCommand(bool add);
     void ToggleNewsDisplay();
+    // The news line: started once, when the window is first shown (MainFormNewsU.cpp).
+    void StartNews();
+    // The game slip set-up window (MainFormSetupsU.cpp) and ticket printing
+    // (MainFormTicketsU.cpp).
+    void PrintSetupCommand();
+    void PrintTicketsCommand();
     void OpenHelpFile();
     void BestCoveringCommand();
     void CurrentCoveringCommand();
@@ -150,14 +156,16 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
             *actAddBlocks = nullptr, *actRemoveBlocks = nullptr, *actRestart = nullptr,
             *actResetFilters = nullptr, *actCoverage = nullptr, *actHits = nullptr,
             *actHitsFiltered = nullptr, *actBest = nullptr, *actCurrent = nullptr,
-            *actNews = nullptr, *actPreferences = nullptr, *actHelpFile = nullptr,
-            *actHomePage = nullptr, *actAbout = nullptr;
+            *actNews = nullptr, *actPrintTickets = nullptr, *actPrintSetup = nullptr,
+            *actPreferences = nullptr, *actHelpFile = nullptr, *actHomePage = nullptr,
+            *actAbout = nullptr;
     QActionGroup* PriorityGroup = nullptr;
 
     int32_t FLRate = 10000;
     bool ParamsValid = false;
     bool Loading = false; // controls being set from the models: no write-back
     bool WasShown = false;
+    bool NewsStarted = false;
 
     // Display > Hits (false) and Hits ( Filtered ) (true).
     void HitsCommand(bool filtered);

@@ -1,0 +1,77 @@
+#pragma once
+// Game slip set-ups: the printed form of a lottery's game slip (its fields, where each
+// panel sits on the slip, where every number and extra mark sits inside a panel, and
+// how a mark looks), so that tickets can be marked on real slips. One INI file per
+// set-up in the folder "Printer setups" of the program folder. All distances are in
+// one unit of the user's choosing, used throughout a set-up.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BaseStoreU.h"
+
+namespace corvina::printing {
+
+inline constexpr const char* SetupsFolderName = "Printer setups";
+// What PRESETINFO's AppName must hold for a file to be a set-up of this program.
+inline constexpr const char* SetupAppName = "Corvina Game Slip";
+inline constexpr const char* SetupVersion = "1";
+
+struct TSlipPoint {
+    double X = 0, Y = 0;
+};
+using TPointsList = std::vector<TSlipPoint>;
+
+struct TSlipField {
+    int32_t TotalBalls = 0, DrawnBalls = 0;
+};
+
+struct TPanelRecord {
+    double TopX = 0, TopY = 0; // from the slip's top-left corner
+    // Numbers[f][j - 1]: where number j of field f + 1 sits, from the panel's origin.
+    std::vector<TPointsList> Numbers;
+    TPointsList Marks; // the panel's own marks, from the panel's origin
+};
+
+// One set-up (a different record from the presets store's).
+struct TPresetListRecord {
+    std::string FileName; // full path
+    std::string PresetName;
+    int32_t TotalFields = 0;
+    double TopX = 0, TopY = 0;
+    double MultiplierX = 0, MultiplierY = 0;
+    std::vector<TSlipField> Fields;
+    int32_t TotalPanels = 0, TotalPanelMarks = 0, TotalExtraMarks = 0;
+    std::vector<TPanelRecord> Panels;
+    TPointsList ExtraMarks; // from the slip's top-left corner
+    uint8_t MarkType = 0;
+    int32_t MarkTransparency = 0;
+    double MarkWidth = 0, MarkHeight = 0, MarkRadius = 0;
+    std::string MarkLetter;
+};
+
+// Reads a set-up file; null when any step of the reading fails.
+std::unique_ptr<TPresetListRecord> ReadSetup(const std::string& fileName);
+
+// The set-up store of the program: the readable set-ups of one folder, sorted by
+// name without regard to case.
+class TPrinterPresetsClass {
+  public:
+    TPrinterPresetsClass() = default;
+    TPrinterPresetsClass(const TPrinterPresetsClass&) = delete;
+    TPrinterPresetsClass& operator=(const TPrinterPresetsClass&) = delete;
+
+    // Takes the folder (a trailing separator is added), creates it when missing, and
+    // rescans.
+    void Open(const std::string& folder);
+    void Rescan();
+    const std::string& Folder() const { return SetupsFolder; }
+
+    TRecordStore<TPresetListRecord> Setups;
+
+  private:
+    std::string SetupsFolder;
+};
+
+} // namespace corvina::printing
