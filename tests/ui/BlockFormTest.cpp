@@ -260,7 +260,9 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
     main.findChild<QSpinBox*>(QStringLiteral("kUD"))->setValue(3);
     main.findChild<QSpinBox*>(QStringLiteral("tUD"))->setValue(2);
     main.findChild<QSpinBox*>(QStringLiteral("mUD"))->setValue(2);
-    main.findChild<QLineEdit*>(QStringLiteral("bE"))->setText(QStringLiteral("7"));
+    main.findChild<QLineEdit*>(QStringLiteral("bE"))->setText(QStringLiteral("6"));
+    // Six blocks can't cover every pair of seven points, so the run goes on until
+    // stopped however slowly the timers below fire.
     auto* best = main.findChild<QAction*>(QStringLiteral("actBest"));
     auto* current = main.findChild<QAction*>(QStringLiteral("actCurrent"));
     ASSERT_TRUE(best && current);
@@ -282,10 +284,18 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
         t->start();
     };
     bool openedInLoop = false, freedWhileRunning = false;
+    int tries = 0;
+    std::function<void()> openWhenLooping;
     QTimer::singleShot(0, &scope, [&] {
         // Started during the start-up; fires when the loop pumps events. Inside the
         // run: open both windows, close them, let the run go on, pause.
-        after(20, [&] {
+        // The preparation pumps events too: wait (a bounded number of steps) until the
+        // move loop itself runs.
+        openWhenLooping = [&] {
+            if (!Program->Anneal.LoopActive() && ++tries < 400) {
+                after(5, openWhenLooping);
+                return;
+            }
             openedInLoop = Program->Anneal.LoopActive();
             current->trigger();
             best->trigger();
@@ -303,7 +313,8 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
                                       Qt::LeftButton);
                 });
             });
-        });
+        };
+        after(20, openWhenLooping);
     });
     QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("btnOptimize")), Qt::LeftButton);
 
@@ -312,7 +323,7 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
     EXPECT_TRUE(runningAfterClose);
     // Freed while the loop still ran and refreshed the open windows after every move.
     EXPECT_TRUE(freedWhileRunning);
-    EXPECT_EQ(rowsWhileRunning, (std::vector<int>{8, 8})); // header and the 7 blocks
+    EXPECT_EQ(rowsWhileRunning, (std::vector<int>{7, 7})); // header and the 6 blocks
     EXPECT_EQ(Program->Env.RunState(), rsPaused);
     // Freed once the events reach them.
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened[0].isNull() && opened[1].isNull(); }));
@@ -322,7 +333,7 @@ TEST_F(TBlockFormTest, ClosedDuringARunTheRunGoesOn) {
     const QList<TBlockForm*> now = main.findChildren<TBlockForm*>();
     ASSERT_EQ(now.size(), 1);
     EXPECT_EQ(now[0]->Kind(), bkBest);
-    EXPECT_EQ(now[0]->RowCount(), 8);
+    EXPECT_EQ(now[0]->RowCount(), 7);
     EXPECT_FALSE(now[0]->CellText(1, 1).isEmpty());
 
     // Clearing closes it.
