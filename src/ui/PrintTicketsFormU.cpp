@@ -41,6 +41,7 @@ struct TPrintTicketsForm::TImpl {
     QComboBox* cbSetup = nullptr;
     QRadioButton *rbBest = nullptr, *rbCurrent = nullptr;
     QLabel *lblSummary = nullptr, *lblMessage = nullptr, *imgSlip = nullptr;
+    QGroupBox* grpSlip = nullptr;
     QPushButton *btnPrint = nullptr, *btnPreview = nullptr, *btnSavePdf = nullptr,
                 *btnClose = nullptr;
     std::vector<TShortIntArray> Blocks;
@@ -84,7 +85,9 @@ TPrintTicketsForm::TPrintTicketsForm(TProgram& program, TQtHost& host, QWidget* 
     D->lblMessage->setObjectName(QStringLiteral("lblMessage"));
     D->lblMessage->setWordWrap(true);
     D->lblMessage->setMinimumWidth(320);
-    D->imgSlip = new QLabel(this);
+    D->grpSlip = new QGroupBox(this);
+    D->grpSlip->setObjectName(QStringLiteral("grpSlip"));
+    D->imgSlip = new QLabel(D->grpSlip);
     D->imgSlip->setObjectName(QStringLiteral("imgSlip"));
     D->imgSlip->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
@@ -112,7 +115,9 @@ TPrintTicketsForm::TPrintTicketsForm(TProgram& program, TQtHost& host, QWidget* 
     left->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
-    columns->addWidget(D->imgSlip);
+    auto* slipLayout = new QVBoxLayout(D->grpSlip);
+    slipLayout->addWidget(D->imgSlip);
+    columns->addWidget(D->grpSlip);
     auto* root = new QVBoxLayout(this);
     root->addLayout(columns, 1);
     root->addWidget(buttons);
@@ -199,6 +204,9 @@ void TPrintTicketsForm::Relayout() {
         }
     }
     d.imgSlip->setPixmap(QPixmap::fromImage(page));
+    d.grpSlip->setTitle(layout.Slips.empty()
+                            ? QStringLiteral("Slip")
+                            : QStringLiteral("Slip 1 of %1").arg(layout.Slips.size()));
 }
 
 void TPrintTicketsForm::Print() {
