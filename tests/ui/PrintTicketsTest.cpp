@@ -214,6 +214,9 @@ TEST_F(TPrintTicketsTest, PrintedSlipsCarryTheMarksWhereTheSetUpSays) {
 }
 
 TEST_F(TPrintTicketsTest, TheCommandFollowsTheCovering) {
+    // A program folder of its own, so that the set-ups are looked for below it.
+    QTemporaryDir programFolder;
+    Program = std::make_unique<TProgram>(Host, programFolder.path().toStdString(), 12345);
     TMForm main(*Program, Host);
     auto* action = main.findChild<QAction*>(QStringLiteral("actPrintTickets"));
     ASSERT_TRUE(action);
@@ -233,5 +236,7 @@ TEST_F(TPrintTicketsTest, TheCommandFollowsTheCovering) {
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Layout().Blocks, 5);
+    const QString setups = QString::fromStdString(Program->PrinterSetups.Folder());
+    EXPECT_TRUE(setups.startsWith(QDir(programFolder.path()).filePath("Printer setups"))) << setups.toStdString();
     form->close();
 }
