@@ -139,6 +139,14 @@ TEST_F(TPrintTicketsTest, SetUpAndCoveringChoicesRelayTheLayout) {
     form.findChild<QRadioButton*>(QStringLiteral("rbCurrent"))->setChecked(true);
     EXPECT_EQ(setups->currentText(), QStringLiteral("Ten balls"));
     EXPECT_EQ(Text(form, "lblSummary"), QStringLiteral("4 block(s) on 2 slip(s) of 3 panel(s)."));
+
+    // Under "My numbers" 11..20 the tickets carry those numbers, which this slip lacks.
+    Program->Settings.v = 10;
+    for (int n = 11; n <= 20; ++n) Program->Settings.Selected[static_cast<size_t>(n)] = true;
+    form.Refresh();
+    EXPECT_EQ(Text(form, "lblMessage"),
+              QStringLiteral("Block 1 holds the number 11, which is not on field 1 of the slip "
+                             "(numbers 1 to 10)."));
 }
 
 // The one the issue asks for: print to PDF, rasterise, and look at the marks. Each
@@ -237,6 +245,7 @@ TEST_F(TPrintTicketsTest, TheCommandFollowsTheCovering) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Layout().Blocks, 5);
     const QString setups = QString::fromStdString(Program->PrinterSetups.Folder());
-    EXPECT_TRUE(setups.startsWith(QDir(programFolder.path()).filePath("Printer setups"))) << setups.toStdString();
+    EXPECT_TRUE(setups.startsWith(QDir(programFolder.path()).filePath("Printer setups")))
+        << setups.toStdString();
     form->close();
 }
