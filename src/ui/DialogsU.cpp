@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include "UiVersionU.h"
 
@@ -98,6 +101,41 @@ QString TDialogs::Folder(QWidget* parent, const QString& title, const QString& s
     TDialogAnswer a;
     if (Scripting(TDialogKind::Folder, title, start, a)) return a.Accept ? a.Text : QString();
     return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
+namespace {
+
+void RedirectToPdf(QPrinter& printer, const QString& file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+} // namespace
+
+bool TDialogs::Print(QWidget* parent, QPrinter& printer) {
+    TDialogAnswer a;
+    if (Scripting(TDialogKind::Print, QStringLiteral("Print"), printer.printerName(), a)) {
+        if (a.Accept && !a.Text.isEmpty()) RedirectToPdf(printer, a.Text);
+        return a.Accept;
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TDialogs::PrintPreview(QWidget* parent, QPrinter& printer,
+                            const std::function<void(QPrinter&)>& paint) {
+    TDialogAnswer a;
+    if (Scripting(TDialogKind::PrintPreview, QStringLiteral("Print preview"), {}, a)) {
+        if (a.Accept && !a.Text.isEmpty()) {
+            RedirectToPdf(printer, a.Text);
+            paint(printer);
+        }
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* target) { paint(*target); });
+    dialog.exec();
 }
 
 } // namespace corvina::ui

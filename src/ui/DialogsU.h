@@ -6,13 +6,26 @@
 // answered No / Cancel, so a forgotten dialog fails a test instead of hanging it.
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace corvina::ui {
 
-enum class TDialogKind { Information, Warning, Error, Question, Input, OpenFile, SaveFile, Folder };
+enum class TDialogKind {
+    Information,
+    Warning,
+    Error,
+    Question,
+    Input,
+    OpenFile,
+    SaveFile,
+    Folder,
+    Print,
+    PrintPreview
+};
 
 struct TDialogAnswer {
     bool Accept = true;  // Yes / OK; false: No / Cancel
@@ -44,6 +57,14 @@ class TDialogs {
                      const QString& filter, int* filterIndex = nullptr);
     // A folder that may be created in the dialog.
     QString Folder(QWidget* parent, const QString& title, const QString& start);
+    // The print dialog for `printer`: true when the user chose to print. Scripted, an
+    // accepted answer with a Text sends the output to that PDF file instead, so that a
+    // test can look at what would have been printed.
+    bool Print(QWidget* parent, QPrinter& printer);
+    // The print preview of what `paint` draws on `printer`. Scripted, an accepted
+    // answer with a Text paints once into that PDF file.
+    void PrintPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint);
 
     // ---- The seam.
     void SetScripted(bool scripted) { Scripted = scripted; }

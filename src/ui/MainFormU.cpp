@@ -43,6 +43,7 @@
 #include "OpenFileU.h"
 #include "OptionsFormU.h"
 #include "PresetsFrameU.h"
+#include "PrintTicketsFormU.h"
 #include "TrackBarFrameU.h"
 #include "UiVersionU.h"
 #include "ValuesFormU.h"
@@ -614,6 +615,7 @@ void TMForm::RefreshRunState(TRunState state) {
     actHitsFiltered->setEnabled(e.HitsFiltered);
     actBest->setEnabled(e.BlockWindows);
     actCurrent->setEnabled(e.BlockWindows);
+    actPrintTickets->setEnabled(e.BlockWindows);
     // The hits windows analyse the covering they opened with.
     for (const QPointer<THitsForm>& form : HitsForms)
         if (form) form->close();
@@ -1004,6 +1006,8 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
     registry.Add(QStringLiteral("coverage"), [this] { return GrabCoverageForm(Host, this); });
     registry.Add(QStringLiteral("blocks"), [this] { return GrabBlocksSample(); });
+    registry.Add(QStringLiteral("print-tickets"),
+                 [this] { return GrabPrintTicketsSample(P, Host, this); });
     registry.Add(QStringLiteral("import"), [this] {
         // A small tested covering, so that the proposed parameters show; named from
         // the scratch folder as the working folder, so that the picture is the same

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+#include <QTemporaryDir>
+
 #include "ui/DialogsU.h"
 
 using namespace corvina::ui;
@@ -25,4 +28,40 @@ TEST(Dialogs, ScriptedAnswersAndUnansweredCalls) {
     EXPECT_TRUE(d.Shown()[2].Answered);
     EXPECT_FALSE(d.Shown()[3].Answered);
     EXPECT_EQ(d.Shown()[3].Text, QStringLiteral("Again?"));
+}
+
+// The print dialogs never block either: unanswered they print nothing, and an answer
+// with a file name sends the output to that PDF file.
+TEST(Dialogs, ScriptedPrintAndPreview) {
+    TDialogs d;
+    d.SetScripted(true);
+    QPrinter printer;
+    int painted = 0;
+    const auto paint = [&](QPrinter& target) {
+        ++painted;
+        EXPECT_EQ(&target, &printer);
+    };
+    EXPECT_FALSE(d.Print(nullptr, printer));
+    d.PrintPreview(nullptr, printer, paint);
+    d.QueueYes();
+    d.PrintPreview(nullptr, printer, paint); // accepted without a file: nothing to look at
+    EXPECT_EQ(painted, 0);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    d.QueueText(pdf);
+    EXPECT_TRUE(d.Print(nullptr, printer));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+    d.QueueText(pdf);
+    d.PrintPreview(nullptr, printer, paint);
+    EXPECT_EQ(painted, 1);
+
+    ASSERT_EQ(d.Shown().size(), 5u);
+    EXPECT_EQ(d.Shown()[0].Kind, TDialogKind::Print);
+    EXPECT_FALSE(d.Shown()[0].Answered);
+    EXPECT_EQ(d.Shown()[1].Kind, TDialogKind::PrintPreview);
+    EXPECT_FALSE(d.Shown()[1].Answered);
+    EXPECT_TRUE(d.Shown()[4].Answered);
 }
