@@ -3,8 +3,10 @@
 # seeds with a time limit; prints successes, the median time of the successful
 # runs (a failed run counts as the limit) and the candidate evaluations per second.
 #
-# usage: bench/time_to_target.sh [LIMIT_SECONDS] [SEEDS] [-- EXTRA corvina-cli FLAGS]
-# The bias expansion of each run is chosen by the rule in bench/README.md.
+# usage: [JOBS=N] bench/time_to_target.sh [LIMIT_SECONDS] [SEEDS] [-- EXTRA corvina-cli FLAGS]
+# The bias expansion of each run is chosen by the rule in bench/README.md. Each run is
+# one chain (--jobs 1) unless JOBS sets the number of parallel chains; the evaluations
+# per second are then those of all chains together.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli="$root/build/corvina-cli"
@@ -29,6 +31,7 @@ designs=(
 # step = (P/1000 + 1) / (v k b), absolute weight 0.5, decay 0.98 (tension 0):
 # S = step / (0.5 * 0.02)  =>  P = 1000 * S * 0.01 * v * k * b - 1000.
 scale=${BIAS_SCALE:-0.0005}
+jobs=${JOBS:-1}
 
 printf '%-14s %5s %10s %9s %12s\n' design blocks successes "median s" "evals/s"
 for d in "${designs[@]}"; do
@@ -40,7 +43,7 @@ for d in "${designs[@]}"; do
     log="$out/run.log"
     set +e
     "$cli" optimize --v "$v" --k "$k" --t "$t" --m "$m" --b "$b" --seed "$seed" \
-      --criteria absolute --expand "$P" --time "$limit" --quiet --out "$out/c.txt" \
+      --criteria absolute --expand "$P" --time "$limit" --jobs "$jobs" --quiet --out "$out/c.txt" \
       "${extra[@]}" 2>"$log" >/dev/null
     rc=$?
     set -e

@@ -1,9 +1,14 @@
 // corvina-cli optimize: a full optimisation from a terminal.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "CliArgsU.h"
 #include "CliCommandsU.h"
@@ -26,8 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The flags only a run has; the settings' flags are shared with "preset save".
-const std::set<std::string> RunValued = {"seed",      "time",       "start",  "out",   "format",
-                                         "auto-save", "bias-scale", "mother", "preset"};
+const std::set<std::string> RunValued = {"seed",   "time",      "start",      "out",
+                                         "format", "auto-save", "bias-scale", "mother",
+                                         "preset", "jobs",      "evaluations"};
 const std::set<std::string> RunSwitches = {"descend", "quiet", "build-speedup"};
 
 // "My numbers": --balls sets how many numbers the lottery has, --numbers which of
@@ -172,56 +178,95 @@ void ApplySettingsFlags(const TArgs& args, TProgram& p, bool vkFromFile) {
     ApplyFilterFlags(args, f);
 }
 
-namespace {} // namespace
+namespace {
 
-int OptimizeCommand(const std::vector<std::string>& argv) {
-    std::set<std::string> valued = RunValued, switches = RunSwitches;
-    for (const auto* set : {&SettingsValued, &FilterValued})
-        valued.insert(set->begin(), set->end());
-    for (const auto* set : {&SettingsSwitches, &FilterSwitches})
-        switches.insert(set->begin(), set->end());
-    TArgs args(argv, valued, switches);
-    if (!args.Positional.empty()) throw EUsage("unexpected argument '" + args.Positional[0] + "'");
+// Everything the flags fix once for the whole run, alike for every chain.
+struct TRunPlan {
+    int Jobs = 1;
+    double Seconds = 0;      // per chain; 0: no time limit
+    int64_t Evaluations = 0; // per chain; 0: no limit
+    bool Descend = false;
+    bool Quiet = false;
+    std::string AutoSave; // folder; empty: none
+    TOutput Out;
+    std::optional<TLoadedCovering> Start;
+    int64_t MemoryLimit = 0; // bytes per chain; 0: each chain checks the machine
+    std::chrono::steady_clock::time_point Begin;
+};
 
-    TTerminalHost host;
-    const int32_t seed = static_cast<int32_t>(args.Int("seed", RandomStartSeed(), 1, 2147483646));
-    TProgram p(host, "", seed);
-    TMainSettings& s = p.Settings;
-    TFilterSettings& f = p.FilterSettings;
+// What the chains share. While they run, only the stop flag is read, and only where
+// their hosts already do their throttled work (about every millisecond).
+struct TShared {
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Interrupted{false};
+};
 
-    if (args.Has("preset")) LoadPresetOrFail(args.Text("preset"), p);
-    std::optional<TLoadedCovering> start;
-    // A mother covering: its points are renumbered as the import does, and the
-    // search draws blocks only from it.
-    TCoverImportModel mother(p);
-    if (args.Has("mother")) {
-        if (args.Has("start")) throw EUsage("--mother and --start exclude each other");
-        TestCoveringFile(mother, args.Text("mother"));
-        s.v = mother.V;
-        s.k = mother.Analysis.BlockSize;
-        s.b = static_cast<int>(args.Int("b", mother.Analysis.LineCount(), 1, 999999));
-        if (args.Has("v") && args.Int("v", 0, 2, 99) != s.v)
-            throw EUsage(FormatText("--v %d differs from the %d points of the mother covering",
-                                    static_cast<int>(args.Int("v", 0, 2, 99)), s.v));
-        if (args.Has("k") && args.Int("k", 0, 2, 12) != s.k)
-            throw EUsage(FormatText("--k %d differs from the block size %d of the mother covering",
-                                    static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
-    } else if (args.Has("start")) {
-        start = LoadCovering(args.Text("start"), static_cast<int>(args.Int("v", 0, 2, 99)));
-        s.v = start->v;
-        s.k = start->k;
-        s.b = static_cast<int>(start->Ranks.size());
-        if (args.Has("k") && args.Int("k", 0, 2, 12) != s.k)
-            throw EUsage(FormatText("--k %d differs from the block size %d of the start covering",
-                                    static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
-        if (!start->Selected.empty()) s.Selected = start->Selected;
+// One independent chain: its own host, program (covering, counts, speedup table,
+// generator) and result.
+struct TChain {
+    TChain(int index, int32_t seed) : Index(index), Seed(seed), P(Host, "", seed), Mother(P) {}
+    int Index;
+    int32_t Seed;
+    TTerminalHost Host;
+    TProgram P;
+    TCoverImportModel Mother;
+    bool Met = false;
+    std::vector<int32_t> BestComplete; // --descend: the smallest complete covering
+    std::string LastDescendFile;
+    std::exception_ptr Failure;
+    // For the run's progress line, written by the chain's thread.
+    std::atomic<int64_t> Evaluations{0};
+    std::atomic<bool> Done{false};
+    std::mutex ReportLock;
+    TReportTexts Report; // guarded by ReportLock
+    double ReportScore = -1;
+};
+
+// Chain i > 0 runs with 1 + splitmix64(seed * 2^32 + i) mod 2147483646, moved on to
+// the next value while it repeats an earlier chain's seed; chain 0 runs with the seed
+// itself, so --jobs 1 is the plain single-chain run.
+std::vector<int32_t> ChainSeeds(int32_t seed, int jobs) {
+    std::vector<int32_t> seeds{seed};
+    for (int i = 1; i < jobs; ++i) {
+        uint64_t z = (static_cast<uint64_t>(static_cast<uint32_t>(seed)) << 32) +
+                     static_cast<uint64_t>(i) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        auto next = static_cast<int32_t>(1 + z % 2147483646u);
+        while (std::find(seeds.begin(), seeds.end(), next) != seeds.end())
+            next = next % 2147483646 + 1;
+        seeds.push_back(next);
     }
-    ApplySettingsFlags(args, p, args.Has("mother") || args.Has("start"));
-    const double seconds = args.Real("time", 0, 0, 1e9);
-    const bool descend = args.Switch("descend");
-    host.Quiet = args.Switch("quiet");
+    return seeds;
+}
 
-    TOutput out;
+// The best covering's coverage as the run weighs it: every requirement's covered
+// m-subsets times its weight. Chains with the same settings share the weights.
+double BestScore(const TProgram& p) {
+    double score = 0;
+    for (int i = 1; i <= p.Engines.Count(); ++i) {
+        const TCoverEngineClass& e = *p.Engines.Engine(i);
+        score += e.Weight * e.BestCovered;
+    }
+    return score;
+}
+
+TRunPlan ReadRunPlan(const TArgs& args) {
+    TRunPlan plan;
+    plan.Seconds = args.Real("time", 0, 0, 1e9);
+    plan.Evaluations = args.Int("evaluations", 0, 1, int64_t{1} << 62);
+    plan.Descend = args.Switch("descend");
+    plan.Quiet = args.Switch("quiet");
+    // Chains that save while they run would write over each other's files.
+    const bool oneChain = plan.Descend || args.Has("auto-save");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan.Jobs = static_cast<int>(args.Int("jobs", oneChain ? 1 : cores, 1, 1024));
+    if (plan.Jobs > 1 && oneChain)
+        throw EUsage(std::string(plan.Descend ? "--descend" : "--auto-save") +
+                     " runs one chain: give --jobs 1");
+
+    TOutput& out = plan.Out;
     out.Compressed = args.Choice("format", 0, {"txt", "cvc"}) == 1;
     if (args.Has("out")) {
         out.Target = args.Text("out");
@@ -239,17 +284,56 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     } else if (out.Compressed) {
         throw EUsage("--format cvc needs --out");
     }
-
     if (args.Has("auto-save")) {
+        plan.AutoSave = args.Text("auto-save");
+        std::error_code ec;
+        if (plan.AutoSave.empty() || !fs::is_directory(plan.AutoSave, ec))
+            throw EUsage("the folder '" + plan.AutoSave + "' does not exist");
+    }
+    if (args.Has("start") && !args.Has("mother"))
+        plan.Start = LoadCovering(args.Text("start"), static_cast<int>(args.Int("v", 0, 2, 99)));
+    // Each chain holds its own counts and tables: the machine's memory is shared out.
+    if (plan.Jobs > 1) plan.MemoryLimit = AvailableMemoryBytes() / plan.Jobs;
+    return plan;
+}
+
+// Applies the flags to one chain's program; every chain is set up by this alone.
+void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
+    TProgram& p = c.P;
+    TMainSettings& s = p.Settings;
+    TFilterSettings& f = p.FilterSettings;
+    if (args.Has("preset")) LoadPresetOrFail(args.Text("preset"), p);
+    // A mother covering: its points are renumbered as the import does, and the
+    // search draws blocks only from it.
+    if (args.Has("mother")) {
+        if (args.Has("start")) throw EUsage("--mother and --start exclude each other");
+        TestCoveringFile(c.Mother, args.Text("mother"));
+        s.v = c.Mother.V;
+        s.k = c.Mother.Analysis.BlockSize;
+        s.b = static_cast<int>(args.Int("b", c.Mother.Analysis.LineCount(), 1, 999999));
+        if (args.Has("v") && args.Int("v", 0, 2, 99) != s.v)
+            throw EUsage(FormatText("--v %d differs from the %d points of the mother covering",
+                                    static_cast<int>(args.Int("v", 0, 2, 99)), s.v));
+        if (args.Has("k") && args.Int("k", 0, 2, 12) != s.k)
+            throw EUsage(FormatText("--k %d differs from the block size %d of the mother covering",
+                                    static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
+    } else if (plan.Start) {
+        s.v = plan.Start->v;
+        s.k = plan.Start->k;
+        s.b = static_cast<int>(plan.Start->Ranks.size());
+        if (args.Has("k") && args.Int("k", 0, 2, 12) != s.k)
+            throw EUsage(FormatText("--k %d differs from the block size %d of the start covering",
+                                    static_cast<int>(args.Int("k", 0, 2, 12)), s.k));
+        if (!plan.Start->Selected.empty()) s.Selected = plan.Start->Selected;
+    }
+    ApplySettingsFlags(args, p, args.Has("mother") || args.Has("start"));
+    c.Host.Quiet = plan.Quiet;
+    if (!plan.AutoSave.empty()) {
         // Every improvement is saved to this folder within about ten seconds, and
         // on a pause, as with the desktop program's auto-save.
-        const std::string folder = args.Text("auto-save");
-        std::error_code ec;
-        if (folder.empty() || !fs::is_directory(folder, ec))
-            throw EUsage("the folder '" + folder + "' does not exist");
         p.Options.ImprovementAutoSaveMode = true;
-        p.Options.ImprovementAutoSaveDir = folder;
-        host.AssumeYes = true; // the flag is the answer to the auto-save question
+        p.Options.ImprovementAutoSaveDir = plan.AutoSave;
+        c.Host.AssumeYes = true; // the flag is the answer to the auto-save question
     }
 
     std::string check;
@@ -259,117 +343,259 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         if (args.Has("expand")) throw EUsage("--bias-scale sets --expand: give one of them");
         s.VarBias = ExpansionForScale(args.Real("bias-scale", 0, 1e-9, 1), s, f);
     }
+    if (plan.Jobs > 1) {
+        // The speedup budget is for the whole run: each chain gets its share.
+        int32_t memory = 256;
+        if (!TryStrToInt(Trim(s.MemAlloc), memory)) memory = 256;
+        s.MemAlloc = std::to_string(memory / plan.Jobs);
+        p.Anneal.MemoryLimit = plan.MemoryLimit;
+    }
+}
 
-    // Stop rules: requirement met, time limit, Ctrl-C (a pause, as the Pause command).
-    const auto begin = std::chrono::steady_clock::now();
-    std::vector<int32_t> bestComplete;
-    std::string lastDescendFile;
-    bool met = false;
-    auto pause = [&] {
+// Stop rules: requirement met (which stops every chain), time and evaluation limits
+// (each chain's own), Ctrl-C or SIGTERM (a pause, as the Pause command, of every
+// chain). `progress` shows the preparation's progress lines.
+void InstallStopRules(TChain& c, const TRunPlan& plan, TShared& shared, bool progress) {
+    TProgram& p = c.P;
+    TTerminalHost& host = c.Host;
+    auto pause = [&p] {
         if (p.Env.RunState() == rsRunning) p.Env.SetRunState(rsPaused);
     };
-    host.OnInterrupt = [&] {
-        host.EndStatusLine();
-        std::fprintf(stderr, "interrupted: pausing and saving the best covering\n");
+    host.OnInterrupt = [&host, &shared, pause, single = plan.Jobs == 1] {
+        shared.Interrupted = true;
+        shared.Stop = true;
+        if (single) {
+            host.EndStatusLine();
+            std::fprintf(stderr, "interrupted: pausing and saving the best covering\n");
+        }
         pause();
     };
     // The requirement is checked whenever the best covering changes, so where a run
     // stops depends on the seed only; the clock decides only the time limit.
-    p.Anneal.OnBestChanged = [&] {
-        if (p.Env.RunState() != rsRunning || p.Anneal.PendingBlockChange != 0 || !RequirementMet(p))
+    p.Anneal.OnBestChanged = [&c, &plan, &shared, pause] {
+        TProgram& q = c.P;
+        if (q.Env.RunState() != rsRunning || q.Anneal.PendingBlockChange != 0 || !RequirementMet(q))
             return;
-        met = true;
-        if (!descend) {
+        c.Met = true;
+        if (!plan.Descend) {
+            shared.Stop = true;
             pause();
             return;
         }
-        bestComplete = p.Cover.BestSnapshot();
-        if (!out.Target.empty()) {
-            const std::string path = OutputPath(p, out);
-            WriteBest(p, out, bestComplete, path);
+        c.BestComplete = q.Cover.BestSnapshot();
+        if (!plan.Out.Target.empty()) {
+            const std::string path = OutputPath(q, plan.Out);
+            WriteBest(q, plan.Out, c.BestComplete, path);
             std::error_code ec;
-            if (!lastDescendFile.empty() && lastDescendFile != path)
-                fs::remove(lastDescendFile, ec);
-            lastDescendFile = path;
+            if (!c.LastDescendFile.empty() && c.LastDescendFile != path)
+                fs::remove(c.LastDescendFile, ec);
+            c.LastDescendFile = path;
         }
-        if (!host.Quiet) {
-            host.EndStatusLine();
-            std::fprintf(stderr, "complete with %d blocks\n", p.Cover.BlockCount());
+        if (!plan.Quiet) {
+            c.Host.EndStatusLine();
+            std::fprintf(stderr, "complete with %d blocks\n", q.Cover.BlockCount());
         }
-        if (p.Cover.BlockCount() <= 1)
+        if (q.Cover.BlockCount() <= 1)
             pause();
         else
-            p.Anneal.RequestBlockChange(-1);
+            q.Anneal.RequestBlockChange(-1);
+    };
+    const auto late = [&plan] {
+        return plan.Seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - plan.Begin)
+                       .count() >= plan.Seconds;
     };
     // Building whole speedup tables can take minutes: show how far it is, and stop
     // building (the rest is built on use) at the time limit or on Ctrl-C.
-    auto lastShown = std::chrono::steady_clock::now();
     // At most one progress line a second, for either kind of preparation.
-    auto showProgress = [&](const char* what, int64_t done, int64_t total, const char* unit) {
-        const auto now = std::chrono::steady_clock::now();
-        if (host.Quiet || now - lastShown < std::chrono::seconds(1)) return;
-        lastShown = now;
-        std::fprintf(stderr, "%s: %lld of %lld %s\n", what, static_cast<long long>(done),
-                     static_cast<long long>(total), unit);
-    };
-    p.Anneal.OnSpeedupBuild = [&](int64_t done, int64_t total) {
+    auto showProgress =
+        [progress = progress && !plan.Quiet, lastShown = std::chrono::steady_clock::now()](
+            const char* what, int64_t done, int64_t total, const char* unit) mutable {
+            const auto now = std::chrono::steady_clock::now();
+            if (!progress || now - lastShown < std::chrono::seconds(1)) return;
+            lastShown = now;
+            std::fprintf(stderr, "%s: %lld of %lld %s\n", what, static_cast<long long>(done),
+                         static_cast<long long>(total), unit);
+        };
+    p.Anneal.OnSpeedupBuild = [showProgress, late](int64_t done, int64_t total) mutable {
         showProgress("building the speedup table", done, total, "lists");
-        const bool late =
-            seconds > 0 &&
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
-                seconds;
-        return !late && !TTerminalHost::InterruptPending();
+        return !late() && !TTerminalHost::InterruptPending();
     };
-    p.Anneal.OnPreparation = [&](int64_t done, int64_t total) {
+    p.Anneal.OnPreparation = [showProgress](int64_t done, int64_t total) mutable {
         showProgress("preparing the run", done, total, "blocks counted");
         return !TTerminalHost::InterruptPending();
     };
-    p.Anneal.OnGuideEnumeration = [&](int64_t done, int64_t total) {
+    p.Anneal.OnGuideEnumeration = [showProgress](int64_t done, int64_t total) mutable {
         showProgress("building the allowed blocks", done, total, "blocks judged");
         return !TTerminalHost::InterruptPending();
     };
-    host.OnIdle = [&] {
-        if (seconds > 0 && p.Env.RunState() == rsRunning &&
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
-                seconds)
-            pause();
+    host.OnIdle = [&c, &shared, pause, late, multi = plan.Jobs > 1] {
+        if (c.P.Env.RunState() != rsRunning) return;
+        if (multi) c.Evaluations.store(c.P.Engines.Evaluations, std::memory_order_relaxed);
+        if (late() || (multi && shared.Stop.load(std::memory_order_relaxed))) pause();
     };
-    if (args.Has("mother")) {
-        // The questions of the import, answered by the flags: the mother covering
-        // itself is the start, or with --b N that many blocks drawn from it; an
-        // existing covering is not imported and the auto-save folder stays.
-        const bool drawn = args.Has("b");
-        host.Answer = [drawn](const std::string& question) {
-            return question == MotherAsInitialQuestion && !drawn;
+    if (plan.Evaluations > 0)
+        host.OnCount = [&p, pause, limit = plan.Evaluations] {
+            if (p.Engines.Evaluations >= limit) pause();
         };
-        host.Input = [&s](const std::string&, std::string& value) {
-            value = std::to_string(s.b);
-            return true;
+    if (plan.Jobs > 1)
+        host.OnReport = [&c](const TReportTexts& texts) {
+            const double score = BestScore(c.P);
+            std::lock_guard lock(c.ReportLock);
+            c.Report = texts;
+            c.ReportScore = score;
         };
-        const std::vector<bool> chosen = s.Selected;
-        mother.SetT(s.t);
-        mother.SetM(s.m);
-        mother.SetMother(true);
-        if (!mother.ImportEnabled) throw EUsage(mother.ValidText);
-        if (!mother.Import()) return 2;
-        host.Answer = nullptr;
-        host.Input = nullptr;
-        // --numbers overrides the numbers of the file.
-        if (args.Has("numbers")) s.Selected = chosen;
+}
+
+// The import's questions, answered by the flags: the mother covering itself is the
+// start, or with --b N that many blocks drawn from it; an existing covering is not
+// imported and the auto-save folder stays. False when the import failed.
+bool ImportMother(const TArgs& args, TChain& c) {
+    TMainSettings& s = c.P.Settings;
+    const bool drawn = args.Has("b");
+    c.Host.Answer = [drawn](const std::string& question) {
+        return question == MotherAsInitialQuestion && !drawn;
+    };
+    c.Host.Input = [&s](const std::string&, std::string& value) {
+        value = std::to_string(s.b);
+        return true;
+    };
+    const std::vector<bool> chosen = s.Selected;
+    c.Mother.SetT(s.t);
+    c.Mother.SetM(s.m);
+    c.Mother.SetMother(true);
+    if (!c.Mother.ImportEnabled) throw EUsage(c.Mother.ValidText);
+    if (!c.Mother.Import()) return false;
+    c.Host.Answer = nullptr;
+    c.Host.Input = nullptr;
+    // --numbers overrides the numbers of the file.
+    if (args.Has("numbers")) s.Selected = chosen;
+    return true;
+}
+
+// Runs the chain to its stop; a failure is kept for the caller's thread.
+void RunChain(TChain& c, const TRunPlan& plan, TShared& shared) {
+    try {
+        if (plan.Start) {
+            c.P.Cover.SetBlockParameters(c.P.Settings.v, c.P.Settings.k);
+            for (int32_t r : plan.Start->Ranks) c.P.Cover.AddBlock(r);
+            c.P.Env.SetRunState(rsImported);
+        }
+        c.P.Env.SetRunState(rsRunning);
+    } catch (...) {
+        c.Failure = std::current_exception();
+        shared.Stop = true;
     }
-    if (start) {
-        p.Cover.SetBlockParameters(s.v, s.k);
-        for (int32_t r : start->Ranks) p.Cover.AddBlock(r);
-        p.Env.SetRunState(rsImported);
+    c.Evaluations = c.P.Engines.Evaluations;
+    c.Done = true;
+}
+
+// Until every chain has stopped: one progress line a second for the whole run, the
+// best chain's report and the evaluations of all chains.
+void WatchChains(std::vector<std::unique_ptr<TChain>>& chains, const TRunPlan& plan,
+                 const TShared& shared) {
+    TStatusLine status;
+    bool told = false;
+    int64_t lastSum = 0;
+    auto lastTime = std::chrono::steady_clock::now();
+    for (;;) {
+        bool done = true;
+        for (const auto& c : chains) done = done && c->Done;
+        if (done) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (shared.Interrupted && !told) {
+            told = true;
+            status.End();
+            std::fprintf(stderr,
+                         "interrupted: stopping every chain and saving the best covering\n");
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (plan.Quiet || now - lastTime < std::chrono::seconds(1)) continue;
+        int64_t sum = 0;
+        int best = -1;
+        double bestScore = -1;
+        std::string line;
+        for (const auto& c : chains) {
+            sum += c->Evaluations.load(std::memory_order_relaxed);
+            std::lock_guard lock(c->ReportLock);
+            if (c->ReportScore > bestScore) {
+                bestScore = c->ReportScore;
+                best = c->Index;
+                line = ReportLine(c->Report);
+            }
+        }
+        const double rate = static_cast<double>(sum - lastSum) /
+                            std::chrono::duration<double>(now - lastTime).count();
+        lastSum = sum;
+        lastTime = now;
+        if (best >= 0)
+            status.Show(FormatText("chain %d: %s | %d chains, %.2f M evaluations/s", best,
+                                   line.c_str(), static_cast<int>(chains.size()), rate / 1e6));
     }
-    p.Env.SetRunState(rsRunning);
-    host.EndStatusLine();
+    status.End();
+}
+
+} // namespace
+
+int OptimizeCommand(const std::vector<std::string>& argv) {
+    std::set<std::string> valued = RunValued, switches = RunSwitches;
+    for (const auto* set : {&SettingsValued, &FilterValued})
+        valued.insert(set->begin(), set->end());
+    for (const auto* set : {&SettingsSwitches, &FilterSwitches})
+        switches.insert(set->begin(), set->end());
+    TArgs args(argv, valued, switches);
+    if (!args.Positional.empty()) throw EUsage("unexpected argument '" + args.Positional[0] + "'");
+
+    const int32_t seed = static_cast<int32_t>(args.Int("seed", RandomStartSeed(), 1, 2147483646));
+    TRunPlan plan = ReadRunPlan(args);
+    const std::vector<int32_t> seeds = ChainSeeds(seed, plan.Jobs);
+    TShared shared;
+    std::vector<std::unique_ptr<TChain>> chains;
+    for (int i = 0; i < plan.Jobs; ++i) {
+        chains.push_back(std::make_unique<TChain>(i, seeds[static_cast<size_t>(i)]));
+        ApplyRunFlags(args, plan, *chains.back());
+    }
+    plan.Begin = std::chrono::steady_clock::now();
+    for (auto& c : chains) {
+        InstallStopRules(*c, plan, shared, c->Index == 0);
+        if (args.Has("mother") && !ImportMother(args, *c)) return 2;
+    }
+    if (plan.Jobs == 1) {
+        RunChain(*chains[0], plan, shared);
+        chains[0]->Host.EndStatusLine();
+    } else {
+        if (!plan.Quiet)
+            for (const auto& c : chains)
+                std::fprintf(stderr, "chain %d: seed %d\n", c->Index, static_cast<int>(c->Seed));
+        std::vector<std::thread> threads;
+        for (auto& c : chains)
+            threads.emplace_back([&c, &plan, &shared] { RunChain(*c, plan, shared); });
+        WatchChains(chains, plan, shared);
+        for (auto& t : threads) t.join();
+    }
+    for (const auto& c : chains)
+        if (c->Failure) std::rethrow_exception(c->Failure);
+
+    // The best chain: the requirement met, then the best covering as the run weighs it;
+    // on a tie the lowest chain.
+    TChain* bestChain = chains[0].get();
+    for (const auto& c : chains) {
+        const bool better =
+            c->Met != bestChain->Met ? c->Met : BestScore(c->P) > BestScore(bestChain->P);
+        if (better) bestChain = c.get();
+    }
+    TChain& best = *bestChain;
+    TProgram& p = best.P;
+    const TMainSettings& s = p.Settings;
+    const bool met = best.Met;
+    const bool descend = plan.Descend;
+    const TOutput& out = plan.Out;
 
     std::vector<int32_t> result =
-        descend && !bestComplete.empty() ? bestComplete : p.Cover.BestSnapshot();
+        descend && !best.BestComplete.empty() ? best.BestComplete : p.Cover.BestSnapshot();
     const int b = static_cast<int>(result.size());
     const TCoverEngineClass* main = p.Engines.Engine(1);
-    if (!descend || bestComplete.empty()) {
+    if (!descend || best.BestComplete.empty()) {
         if (!out.Target.empty()) WriteBest(p, out, result, OutputPath(p, out));
     }
     if (out.Target.empty()) {
@@ -378,11 +604,29 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
     }
     {
         const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const double evaluations = static_cast<double>(p.Engines.Evaluations);
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - plan.Begin).count();
+        double evaluations = 0;
+        int64_t moves = 0;
+        for (const auto& c : chains) {
+            evaluations += static_cast<double>(c->P.Engines.Evaluations);
+            moves += c->P.Anneal.AppliedMoves;
+        }
+        if (plan.Jobs > 1) {
+            // Any chain can be run again alone: --seed with its seed and --jobs 1.
+            for (const auto& c : chains) {
+                const TCoverEngineClass* e = c->P.Engines.Engine(1);
+                std::fprintf(stderr,
+                             "chain %d, seed %d: requirement %s, %lld evaluations, %d uncovered\n",
+                             c->Index, static_cast<int>(c->Seed), c->Met ? "met" : "not met",
+                             static_cast<long long>(c->P.Engines.Evaluations),
+                             e ? e->Data->MSubsetTotal - e->BestCovered : 0);
+            }
+            std::fprintf(stderr, "best: chain %d (alone: --seed %d --jobs 1)\n", best.Index,
+                         static_cast<int>(best.Seed));
+        }
         std::fprintf(stderr, "%.0f candidate evaluations, %.0f per second, %lld moves applied\n",
                      evaluations, elapsed > 0 ? evaluations / elapsed : 0.0,
-                     static_cast<long long>(p.Anneal.AppliedMoves));
+                     static_cast<long long>(moves));
         std::fprintf(stderr, "%s after %.3f s: %d blocks%s\n",
                      met ? "requirement met" : "requirement not met", elapsed, b,
                      main && !(descend && met)

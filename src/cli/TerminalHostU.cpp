@@ -12,10 +12,12 @@ namespace corvina::cli {
 namespace {
 std::atomic<bool> Interrupted{false};
 
-extern "C" void OnSigint(int) {
+// SIGTERM (a batch system's time limit, kill) is handled as Ctrl-C is, so the best
+// covering is saved either way.
+extern "C" void OnSigint(int signal) {
     Interrupted = true;
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+    // A second one ends the program at once.
+    std::signal(signal, SIG_DFL);
 }
 } // namespace
 
@@ -32,15 +34,49 @@ std::string PlainLines(const std::string& text) {
     return out;
 }
 
-TTerminalHost::TTerminalHost()
-    : Terminal(isatty(STDERR_FILENO) != 0), Started(std::chrono::steady_clock::now()) {
+TStatusLine::TStatusLine()
+    : Terminal(isatty(STDERR_FILENO) != 0), Started(std::chrono::steady_clock::now()) {}
+
+void TStatusLine::Show(const std::string& line) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
+    if (Terminal) {
+        std::fprintf(stderr, "\r%7.1fs %s\x1b[K", seconds, line.c_str());
+        Open = true;
+    } else {
+        std::fprintf(stderr, "%7.1fs %s\n", seconds, line.c_str());
+    }
+    std::fflush(stderr);
+}
+
+void TStatusLine::End() {
+    if (Open) std::fputc('\n', stderr);
+    Open = false;
+}
+
+std::string ReportLine(const TReportTexts& texts) {
+    std::string line = texts.Coverage + " | " + texts.Improved;
+    // The scoring filters' overall fit; the per-filter lines would not fit one line.
+    if (texts.FilterFit.rfind("Non-Guide", 0) == 0)
+        line += " | " + texts.FilterFit.substr(0, texts.FilterFit.find('\n'));
+    std::string flat;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\r') continue;
+        flat += line[i] == '\n' ? std::string(" | ") : std::string(1, line[i]);
+    }
+    return flat;
+}
+
+TTerminalHost::TTerminalHost() {
     Interrupted = false;
     std::signal(SIGINT, OnSigint);
+    std::signal(SIGTERM, OnSigint);
 }
 
 TTerminalHost::~TTerminalHost() {
     EndStatusLine();
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 void TTerminalHost::DoWork(std::chrono::steady_clock::time_point now) {
@@ -76,11 +112,6 @@ bool TTerminalHost::TimerEnabled(TTimerId id) const {
 
 void TTerminalHost::DestroyTimer(TTimerId id) {
     Timers.erase(id);
-}
-
-void TTerminalHost::EndStatusLine() {
-    if (StatusOpen) std::fputc('\n', stderr);
-    StatusOpen = false;
 }
 
 bool TTerminalHost::WarningBox(const std::string& text) {
@@ -124,25 +155,12 @@ bool TTerminalHost::SetProcessPriority(int32_t priorityClass) {
 }
 
 void TTerminalHost::ShowReport(const TReportTexts& texts) {
+    if (OnReport) {
+        OnReport(texts);
+        return;
+    }
     if (Quiet) return;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Started).count();
-    std::string line = texts.Coverage + " | " + texts.Improved;
-    // The scoring filters' overall fit; the per-filter lines would not fit one line.
-    if (texts.FilterFit.rfind("Non-Guide", 0) == 0)
-        line += " | " + texts.FilterFit.substr(0, texts.FilterFit.find('\n'));
-    std::string flat;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\r') continue;
-        flat += line[i] == '\n' ? std::string(" | ") : std::string(1, line[i]);
-    }
-    if (Terminal) {
-        std::fprintf(stderr, "\r%7.1fs %s\x1b[K", seconds, flat.c_str());
-        StatusOpen = true;
-    } else {
-        std::fprintf(stderr, "%7.1fs %s\n", seconds, flat.c_str());
-    }
-    std::fflush(stderr);
+    Status.Show(ReportLine(texts));
 }
 
 } // namespace corvina::cli

@@ -1,7 +1,7 @@
 #pragma once
 // The terminal's stand-in for the desktop: message processing is a counter, a clock
-// read every 32 calls, and real work (Ctrl-C, timers, the idle callback) at most
-// every millisecond.
+// read every 32 calls, and real work (Ctrl-C or SIGTERM, timers, the idle callback)
+// at most every millisecond.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -11,6 +11,24 @@
 
 namespace corvina::cli {
 
+// One progress line on standard error: rewritten in place on a terminal, a line
+// each otherwise.
+class TStatusLine {
+  public:
+    TStatusLine();
+    void Show(const std::string& line);
+    // Ends an updating line before other output.
+    void End();
+
+  private:
+    bool Terminal = false;
+    bool Open = false;
+    std::chrono::steady_clock::time_point Started;
+};
+
+// The report's texts as one line, as the progress shows them.
+std::string ReportLine(const TReportTexts& texts);
+
 class TTerminalHost : public THost {
   public:
     TTerminalHost();
@@ -18,8 +36,14 @@ class TTerminalHost : public THost {
 
     // Runs at most every millisecond from ProcessMessages.
     std::function<void()> OnIdle;
-    // Runs once when Ctrl-C is pressed (from ProcessMessages, on the loop's thread).
+    // Runs once when Ctrl-C is pressed or SIGTERM arrives (from ProcessMessages, on
+    // the loop's thread).
     std::function<void()> OnInterrupt;
+    // Runs every 32 calls, before the clock is read: for stop rules that must depend
+    // on the run alone, never on the clock.
+    std::function<void()> OnCount;
+    // When set, the reports go here instead of the progress line.
+    std::function<void(const TReportTexts&)> OnReport;
     bool Quiet = false;
     bool AssumeYes = true; // answers to confirmations without a person at the terminal
     // Answers chosen by the command's flags, by question (the import's questions);
@@ -31,6 +55,7 @@ class TTerminalHost : public THost {
         // The loop calls this after every candidate; a clock read every 32 calls keeps
         // the cost to a counter while the work still happens about every millisecond.
         if (++Calls & 31) return;
+        if (OnCount) OnCount();
         const auto now = std::chrono::steady_clock::now();
         if (now < NextWork) return;
         NextWork = now + std::chrono::milliseconds(1);
@@ -64,10 +89,10 @@ class TTerminalHost : public THost {
     void ResetBlockWindows() override {}
     void CloseBlockWindows() override {}
 
-    // True when Ctrl-C was pressed and not yet handled.
+    // True when Ctrl-C was pressed (or SIGTERM arrived) and not yet handled.
     static bool InterruptPending();
     // Ends an updating status line before other output.
-    void EndStatusLine();
+    void EndStatusLine() { Status.End(); }
 
   private:
     struct TTimer {
@@ -81,9 +106,7 @@ class TTerminalHost : public THost {
     unsigned Calls = 0;
     std::map<TTimerId, TTimer> Timers;
     TTimerId NextId = 1;
-    bool Terminal = false;
-    bool StatusOpen = false;
-    std::chrono::steady_clock::time_point Started;
+    TStatusLine Status;
 };
 
 // Message texts keep "\n\r" between lines; a terminal wants plain line feeds.

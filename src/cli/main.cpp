@@ -39,7 +39,17 @@ commands:
       --preset FILE      start from the settings of a preset file; other flags override
                          them, and --v --k --t --m --b are then optional
       --seed N           random seed (1..2147483646); the same seed repeats a run
+      --jobs N           independent chains on N threads (1..1024, default: the number
+                         of cores; 1 with --descend or --auto-save). Chain 0 uses --seed,
+                         chain i 1 + splitmix64(seed * 2^32 + i) mod 2147483646; the
+                         first chain to meet the requirement stops the others, and the
+                         best covering of all chains is saved. Each chain's seed is
+                         printed: --seed S --jobs 1 repeats that chain alone. --memory
+                         is shared out between the chains
       --time SECONDS     stop after this long (default: until the requirement is met)
+      --evaluations N    stop each chain after about N candidate evaluations (checked
+                         every 32 candidates, so where a chain stops depends on its seed
+                         alone); --time, too, applies to each chain
       --start FILE       start from a covering file (.txt or .cvc) instead of random blocks
       --mother FILE      a "mother" covering (.txt or .cvc): the search uses only its blocks.
                          v and k come from it (its numbers are renumbered to 1..v and
@@ -66,7 +76,9 @@ commands:
       --auto-reduce      remove blocks while the coverage stays at the L rate
       --descend          on every complete covering, save it and remove one block
       --quiet            no progress lines (the summary at the end remains)
-    Progress goes to standard error about once a second; Ctrl-C pauses and saves.
+    Progress goes to standard error about once a second (with several chains: the
+    best chain's figures and the evaluations per second of all); Ctrl-C or SIGTERM
+    stops every chain and saves the best covering.
     Exit status: 0 requirement met, 1 not met (the best covering is still saved),
     2 bad input (nothing written).
   preset save FILE [--name NAME] [--preset FILE] [optimize's settings and filter flags]

@@ -397,9 +397,9 @@ TEST(CliOptimize, FindsCompleteCoveringsInEveryOutputForm) {
     }
 }
 
-// A run that ends by meeting the requirement depends on the seed alone: a second run,
-// and runs with other speedup settings (which change only the speed), give the same
-// file byte for byte.
+// A one-chain run that ends by meeting the requirement depends on the seed alone: a
+// second run, and runs with other speedup settings (which change only the speed), give
+// the same file byte for byte.
 TEST(CliOptimize, SameSeedGivesByteIdenticalFiles) {
     for (const std::string design :
          {"--v 10 --k 5 --t 4 --m 4 --b 53 --out a.txt",
@@ -414,7 +414,8 @@ TEST(CliOptimize, SameSeedGivesByteIdenticalFiles) {
              {"", "", "--memory 0", "--no-special-speedup", "--build-speedup"}) {
             SCOPED_TRACE(design + " " + speedup);
             const fs::path folder = dir.Sub("run" + std::to_string(++run));
-            const TRun r = RunCli(Args("optimize --seed 90210 --expand -999 --time 60 --quiet " +
+            const TRun r = RunCli(Args("optimize --seed 90210 --expand -999 --time 60 --quiet "
+                                       "--jobs 1 " +
                                        design + " " + speedup),
                                   folder, dir.Sub("io"));
             ASSERT_TRUE(r.Exited && r.Status == 0) << r;
@@ -840,6 +841,15 @@ TEST(CliBadInput, FlagsAreRefusedWithoutWritingAnything) {
         {with("out", "{out}/missing/"), "does not exist"},
         {with("auto-save", "{out}/missing"), "does not exist"},
         {with("start", "{in}/missing.txt"), "does not exist"},
+        {with("jobs", "0"), "--jobs: 0 is outside 1..1024"},
+        {with("jobs", "1025"), "--jobs"},
+        {with("jobs", "two"), "--jobs: 'two' is not a whole number"},
+        {with("jobs", "-2"), "--jobs"},
+        {Args(base, {"--jobs"}), "option '--jobs' needs a value"},
+        {Args(base, {"--jobs", "2", "--descend"}), "--descend runs one chain: give --jobs 1"},
+        {Args(base, {"--jobs", "2", "--auto-save", "{out}"}),
+         "--auto-save runs one chain: give --jobs 1"},
+        {with("evaluations", "0"), "--evaluations"},
         {with("t", "6"), "Invalid parameters or too large to handle..."},
         {with("m", "3"), "Invalid parameters or too large to handle..."},
         {{"frobnicate", "--v", "10"}, "frobnicate"},
@@ -907,18 +917,31 @@ TEST(CliBadInput, DamagedCoveringFilesAreRefused) {
     }
 }
 
-// Ctrl-C pauses the run, saves the best covering and reports it as not met.
+// Ctrl-C (and SIGTERM, as a batch system sends it) pauses the run, or every chain of
+// it, saves the best covering and reports it as not met.
 TEST(CliInterrupt, CtrlCSavesTheBestCovering) {
     struct TCase {
         std::string Flags, Out;
         TDesign Design;
         bool CheckCount; // small enough to count the covered m-subsets here
+        int Signal = SIGINT;
     } cases[] = {
         {"--v 20 --k 6 --t 4 --m 5 --b 60", "best.txt", {20, 6, 4, 5, 1, 60}, true},
         {"--v 49 --k 6 --t 3 --m 6 --b 30 --memory 0", "best.cvc", {49, 6, 3, 6, 1, 30}, false},
+        {"--v 20 --k 6 --t 4 --m 5 --b 60 --jobs 1",
+         "one.txt",
+         {20, 6, 4, 5, 1, 60},
+         true,
+         SIGTERM},
+        {"--v 20 --k 6 --t 4 --m 5 --b 60 --jobs 3", "three.txt", {20, 6, 4, 5, 1, 60}, true},
+        {"--v 20 --k 6 --t 4 --m 5 --b 60 --jobs 3",
+         "term.txt",
+         {20, 6, 4, 5, 1, 60},
+         true,
+         SIGTERM},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Flags);
+        SCOPED_TRACE(c.Flags + " signal " + std::to_string(c.Signal));
         TTempDir dir;
         const fs::path io = dir.Sub("io"), out = dir.Sub("out") / c.Out;
         const fs::path outFile = io / "stdout.txt", errFile = io / "stderr.txt";
@@ -930,7 +953,7 @@ TEST(CliInterrupt, CtrlCSavesTheBestCovering) {
         for (int i = 0; i < 3000 && ReadAll(errFile).find("Coverage") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::kill(pid, SIGINT);
+        ::kill(pid, c.Signal);
         const TRun r = Wait(pid, outFile, errFile, 60);
         ASSERT_TRUE(r.Exited && r.Status == 1) << r;
         EXPECT_NE(r.Err.find("interrupted"), std::string::npos) << r.Err;
@@ -953,6 +976,142 @@ TEST(CliInterrupt, CtrlCSavesTheBestCovering) {
             EXPECT_EQ(std::stoll(match[1].str()), Choose(d.v, d.m) - uncovered);
         }
     }
+}
+
+namespace {
+
+// The summary of a run with several chains: one line per chain, then the best one.
+struct TChainLine {
+    int Index = -1;
+    int64_t Seed = 0;
+    bool Met = false;
+    int64_t Evaluations = 0, Uncovered = 0;
+};
+
+std::vector<TChainLine> ChainLines(const std::string& err) {
+    std::vector<TChainLine> lines;
+    const std::regex line(
+        R"(chain (\d+), seed (\d+): requirement (met|not met), (\d+) evaluations, (\d+) uncovered)");
+    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator();
+         ++it)
+        lines.push_back({std::stoi((*it)[1].str()), std::stoll((*it)[2].str()),
+                         (*it)[3].str() == "met", std::stoll((*it)[4].str()),
+                         std::stoll((*it)[5].str())});
+    return lines;
+}
+
+int BestChain(const std::string& err) {
+    std::smatch match;
+    if (!std::regex_search(err, match, std::regex(R"(best: chain (\d+) \(alone: --seed (\d+))")))
+        return -1;
+    return std::stoi(match[1].str());
+}
+
+// The covered count of the run's final line; -1 when it has none.
+int64_t ReportedCovered(const std::string& err) {
+    std::smatch match;
+    if (!std::regex_search(err, match, std::regex(R"((\d+) of (\d+) m-subsets covered)")))
+        return -1;
+    return std::stoll(match[1].str());
+}
+
+std::string DesignFlags(const TDesign& d) {
+    return "--v " + std::to_string(d.v) + " --k " + std::to_string(d.k) + " --t " +
+           std::to_string(d.t) + " --m " + std::to_string(d.m) + " --b " + std::to_string(d.b);
+}
+
+} // namespace
+
+// Chains stopped by an evaluation limit (too few blocks to finish) depend on their
+// seeds alone: chain 0 runs with --seed itself, and every chain run again alone with
+// its printed seed and --jobs 1 (the single-chain run, with the whole speedup budget
+// instead of a share) ends with the same coverage; the best chain's covering is the
+// one saved, byte for byte, and holds the coverage the run reports.
+TEST(CliJobs, EachChainIsReproducibleAloneAndTheBestIsSaved) {
+    struct TCase {
+        TDesign Design;
+        int Jobs;
+        std::string Extra;
+    } cases[] = {
+        {{20, 6, 4, 5, 1, 60}, 3, "--evaluations 30000"},
+        {{10, 5, 4, 4, 1, 50}, 2, "--evaluations 200000 --criteria absolute --memory 0"},
+        {{14, 5, 3, 4, 1, 15}, 4, "--evaluations 50000 --search extensive"},
+    };
+    for (const auto& c : cases) {
+        const TDesign& d = c.Design;
+        const std::string flags = DesignFlags(d) + " --expand -999 --quiet " + c.Extra;
+        SCOPED_TRACE(flags + " --jobs " + std::to_string(c.Jobs));
+        TTempDir dir;
+        const fs::path all = dir.Path / "all.txt";
+        const TRun r =
+            RunCli(Args("optimize --seed 4711 " + flags + " --jobs " + std::to_string(c.Jobs),
+                        {"--out", all.string()}),
+                   dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && r.Status == 1) << r;
+        const std::vector<TChainLine> chains = ChainLines(r.Err);
+        ASSERT_EQ(static_cast<int>(chains.size()), c.Jobs) << r.Err;
+        EXPECT_EQ(chains[0].Seed, 4711);
+        const int best = BestChain(r.Err);
+        ASSERT_GE(best, 0) << r.Err;
+        ASSERT_LT(best, c.Jobs);
+        for (int i = 0; i < c.Jobs; ++i) {
+            const TChainLine& chain = chains[static_cast<size_t>(i)];
+            SCOPED_TRACE("chain " + std::to_string(i));
+            EXPECT_EQ(chain.Index, i);
+            EXPECT_FALSE(chain.Met);
+            for (int j = 0; j < i; ++j) EXPECT_NE(chain.Seed, chains[static_cast<size_t>(j)].Seed);
+            EXPECT_GE(chain.Uncovered, chains[static_cast<size_t>(best)].Uncovered);
+
+            const fs::path alone = dir.Path / ("alone" + std::to_string(i) + ".txt");
+            const TRun a = RunCli(
+                Args("optimize --seed " + std::to_string(chain.Seed) + " " + flags + " --jobs 1",
+                     {"--out", alone.string()}),
+                dir.Path, dir.Sub("io"));
+            ASSERT_TRUE(a.Exited && a.Status == 1) << a;
+            EXPECT_TRUE(ChainLines(a.Err).empty());
+            EXPECT_EQ(Choose(d.v, d.m) - ReportedCovered(a.Err), chain.Uncovered) << a.Err;
+            if (i == best) {
+                EXPECT_TRUE(ReadAll(alone) == ReadAll(all)) << "not the best chain's";
+            }
+        }
+        const TCovering saved = ReadCovering(all);
+        const int64_t uncovered = chains[static_cast<size_t>(best)].Uncovered;
+        ExpectCovering(saved, d, "saved", uncovered);
+        EXPECT_EQ(Uncovered(saved, d.v, d.t, d.m, d.L), uncovered);
+        EXPECT_EQ(ReportedCovered(r.Err), Choose(d.v, d.m) - uncovered);
+    }
+}
+
+// The first chain to meet the requirement stops the others, which would otherwise run
+// on until they met it too. A chain reaching the target within the same millisecond
+// is stopped too late; then the next seed is tried.
+TEST(CliJobs, FirstChainToMeetTheRequirementStopsTheOthers) {
+    const TDesign d{15, 5, 3, 3, 1, 58};
+    bool shown = false;
+    for (int seed = 1; seed <= 3 && !shown; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TTempDir dir;
+        const fs::path out = dir.Path / "c.txt";
+        const TRun r =
+            RunCli(Args("optimize " + DesignFlags(d) + " --seed " + std::to_string(seed) +
+                            " --criteria absolute --bias-scale 0.0005 --time 120 "
+                            "--quiet --jobs 2",
+                        {"--out", out.string()}),
+                   dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && r.Status == 0) << r;
+        const std::vector<TChainLine> chains = ChainLines(r.Err);
+        ASSERT_EQ(chains.size(), 2u) << r.Err;
+        ASSERT_TRUE(chains[0].Met || chains[1].Met) << r.Err;
+        const int winner = chains[0].Met ? 0 : 1;
+        EXPECT_EQ(BestChain(r.Err), winner) << r.Err;
+        ExpectCovering(ReadCovering(out), d, "saved");
+        EXPECT_EQ(ReportedCovered(r.Err), Choose(d.v, d.m));
+        shown = !(chains[0].Met && chains[1].Met);
+        if (shown) {
+            EXPECT_GT(chains[static_cast<size_t>(1 - winner)].Uncovered, 0);
+        }
+    }
+    EXPECT_TRUE(shown) << "every run ended with both chains complete";
 }
 
 #endif // CORVINA_CLI_PATH
