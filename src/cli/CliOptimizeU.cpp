@@ -259,6 +259,10 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         if (args.Has("expand")) throw EUsage("--bias-scale sets --expand: give one of them");
         s.VarBias = ExpansionForScale(args.Real("bias-scale", 0, 1e-9, 1), s, f);
     }
+    // A run without a schedule of its own (no --expand, --tension, --bias-scale or
+    // preset) gets the automatic one: the sliders' default runs hot on most designs.
+    p.Anneal.AutoSchedule = !args.Has("expand") && !args.Has("tension") &&
+                            !args.Has("bias-scale") && !args.Has("preset");
 
     // Stop rules: requirement met, time limit, Ctrl-C (a pause, as the Pause command).
     const auto begin = std::chrono::steady_clock::now();

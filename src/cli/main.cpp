@@ -25,11 +25,15 @@ commands:
       --search S         standard | extensive | standard+cyclic | extensive+cyclic
       --full-cyclic      in cyclic search, evaluate every cyclic candidate
       --criteria C       absolute | proportional (default proportional)
-      --expand P         bias expansion, -999..1000 (default 0)
-      --tension Q        bias tension, -1000..1000 (default 0)
+      --expand P         bias expansion, -999..1000 (the desktop program's default: 0)
+      --tension Q        bias tension, -1000..1000 (the desktop program's default: 0)
       --bias-scale S     choose the expansion so that the bias settles near S times the
-                         value of one m-subset (0.0005 with --criteria absolute suits the
-                         designs measured in bench/README.md; instead of --expand)
+                         value of one m-subset (instead of --expand)
+                         Without any of these three flags (and without --preset) the
+                         schedule is automatic: the bias grows by 0.001 x 0.02 of the
+                         value of one m-subset of the main requirement per stuck sample
+                         and shrinks by 2 % per applied move, whatever --criteria says
+                         (bench/README.md compares it with the best fixed schedule)
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start
       --no-special-speedup  no cache of the current blocks' lists

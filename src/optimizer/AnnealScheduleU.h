@@ -1,0 +1,28 @@
+#pragma once
+// The bias schedule: the step the bias grows by while the search is stuck, and the
+// factor it shrinks by after each applied move.
+
+namespace corvina {
+
+struct TBiasSchedule {
+    double Step = 0;
+    double Decay = 0;
+};
+
+// The sliders' schedule: expansion P (-999..1000) scales the step, tension Q
+// (-1000..1000) sets the decay; v, k and b are the covering's.
+TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b);
+
+// The schedule corvina-cli uses when no schedule is given: the step is a fixed
+// share of the gain of one m-subset of the main requirement, so the search runs
+// equally cool whatever the design's size and whichever criterion weighs the gains,
+// and the decay is the sliders' middle one (0.98).
+constexpr double AutoBiasScale = 0.001;
+TBiasSchedule AutoBiasSchedule(double subsetGain);
+
+// The gain of one m-subset of the main requirement: its priority (0..100) as a
+// share, divided by the gain of one point exchanged when the criterion is
+// proportional.
+double SubsetGain(int priority, bool proportional, int onePointGain);
+
+} // namespace corvina
