@@ -387,6 +387,9 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "%.0f candidate evaluations, %.0f per second, %lld moves applied\n",
                      evaluations, elapsed > 0 ? evaluations / elapsed : 0.0,
                      static_cast<long long>(p.Anneal.AppliedMoves));
+        std::fprintf(stderr, "bias schedule: %s, step %.3g, decay %.4g\n",
+                     p.Anneal.AutoSchedule ? "automatic" : "sliders", p.Anneal.BiasStep,
+                     p.Anneal.BiasDecay);
         std::fprintf(stderr, "%s after %.3f s: %d blocks%s\n",
                      met ? "requirement met" : "requirement not met", elapsed, b,
                      main && !(descend && met)

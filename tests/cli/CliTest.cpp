@@ -448,6 +448,44 @@ TEST(CliOptimize, DescendKeepsTheSmallestCompleteCovering) {
     ExpectCovering(ReadCovering(out / files[0]), {10, 5, 4, 4, 1, b}, files[0]);
 }
 
+// Without a schedule flag the automatic schedule completes the tight c(10,5,4,4) with
+// 51 blocks (the sliders' default does not within millions of evaluations); any
+// schedule flag, or a preset, hands the schedule back to the sliders, and --criteria
+// alone does not.
+TEST(CliOptimize, ScheduleFlagsSwitchTheAutomaticScheduleOff) {
+    TTempDir dir;
+    const std::string preset = (dir.Path / "p.ini").string();
+    const TRun saved = RunCli(
+        Args("preset save", {preset, "--v", "10", "--k", "5", "--t", "4", "--m", "4", "--b", "53"}),
+        dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(saved.Exited && saved.Status == 0) << saved;
+    struct TCase {
+        std::vector<std::string> Flags;
+        std::string Schedule;
+    } cases[] = {
+        {{"--b", "51"}, "automatic"},
+        {{"--b", "51", "--criteria", "absolute"}, "automatic"},
+        {{"--b", "53", "--expand", "0"}, "sliders"},
+        {{"--b", "53", "--tension", "0"}, "sliders"},
+        {{"--b", "53", "--criteria", "absolute", "--bias-scale", "0.0005"}, "sliders"},
+        {{"--preset", preset}, "sliders"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> flags = c.Flags;
+        if (flags[0] != "--preset")
+            flags.insert(flags.begin(), {"--v", "10", "--k", "5", "--t", "4", "--m", "4"});
+        SCOPED_TRACE(flags.back());
+        // The sliders' default runs hot here: those runs only have to say their schedule.
+        const bool automatic = c.Schedule == "automatic";
+        const TRun r = RunCli(
+            Args(std::string("optimize --seed 4711 --quiet --time ") + (automatic ? "60" : "1"),
+                 flags),
+            dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && (r.Status == 0 || (!automatic && r.Status == 1))) << r;
+        EXPECT_NE(r.Err.find("bias schedule: " + c.Schedule + ","), std::string::npos) << r.Err;
+    }
+}
+
 TEST(CliOptimize, WithoutOutTheCoveringGoesToStandardOutput) {
     TTempDir dir;
     const fs::path cwd = dir.Sub("cwd");

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "OptimizerRig.h"
+#include "optimizer/AnnealScheduleU.h"
+
+using namespace corvina;
+using corvina::fake::TRig;
+
+// The automatic step is the same share of one m-subset's gain under either criterion:
+// absolute gains count subsets times the priority share, proportional ones divide that
+// by the gain of one exchanged point, C(k-1, t-1) C(v-k-1, m-t).
+TEST(BiasSchedule, AutomaticStepFollowsTheGainOfOneSubset) {
+    struct TCase {
+        int v, k, t, m, b, priority;
+        bool proportional;
+        double subsetGain;
+    } cases[] = {
+        {10, 5, 4, 4, 51, 50, false, 0.5},     {10, 5, 4, 4, 51, 50, true, 0.5 / 4},
+        {13, 5, 4, 6, 25, 50, true, 0.5 / 84}, {20, 6, 4, 5, 178, 80, true, 0.8 / 130},
+        {20, 6, 4, 5, 178, 80, false, 0.8},    {9, 3, 2, 2, 12, 100, true, 1.0 / 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "c(" << c.v << "," << c.k << "," << c.t << "," << c.m
+                                        << ") " << c.proportional << " " << c.priority);
+        TRig rig(c.v, c.k, c.t, c.m, c.b);
+        rig.p.Settings.ImprovementMode = c.proportional ? 1 : 0;
+        rig.p.FilterSettings.CovMainPriority = c.priority;
+        rig.p.Anneal.AutoSchedule = true;
+        rig.PauseAfter(1);
+        rig.p.Env.SetRunState(rsRunning);
+        const double step = AutoBiasScale * c.subsetGain * 0.02;
+        EXPECT_NEAR(rig.p.Anneal.BiasStep, step, step * 1e-12);
+        EXPECT_EQ(rig.p.Anneal.BiasDecay, 0.98);
+        // Nothing left of the sliders in it.
+        EXPECT_EQ(rig.p.Settings.VarBias, -999);
+    }
+}
+
+// The desktop program starts with the sliders in the middle and no automatic schedule.
+TEST(BiasSchedule, DesktopDefaultsAreTheSliders) {
+    fake::TFakeHost host;
+    TProgram p(host, "", 1);
+    EXPECT_FALSE(p.Anneal.AutoSchedule);
+    EXPECT_EQ(p.Settings.VarBias, 0);
+    EXPECT_EQ(p.Settings.BiasMultiplier, 0);
+    const TBiasSchedule s = SliderBiasSchedule(0, 0, 10, 5, 51);
+    EXPECT_DOUBLE_EQ(s.Step, 1.0 / (10 * 5 * 51));
+    EXPECT_DOUBLE_EQ(s.Decay, 0.98);
+}
+
+// A tight covering the sliders' default runs too hot for: the automatic schedule
+// completes it within the same number of candidates (a fixed seed, so the outcome is
+// fixed too).
+TEST(BiasSchedule, AutomaticScheduleCompletesWhereTheSlidersDefaultDoesNot) {
+    for (const bool automatic : {true, false}) {
+        TRig rig(10, 5, 4, 4, 51);
+        rig.p.Settings.VarBias = 0;
+        rig.p.Anneal.AutoSchedule = automatic;
+        rig.PauseAfter(2000000, true);
+        rig.p.Env.SetRunState(rsRunning);
+        EXPECT_EQ(rig.Main().BestCovered == rig.Main().Data->MSubsetTotal, automatic)
+            << "automatic " << automatic << ": " << rig.Main().BestCovered << " covered";
+    }
+}
