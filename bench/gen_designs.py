@@ -5,9 +5,9 @@ Usage: bench/gen_designs.py [--seed N] [--count N]
 
 The designs spread over v 8..30, k 3..8, t 2..5 and t <= m <= min(k + 2, v), with
 L = 1. A design is kept when its simple lower bound (the m-subsets over what one
-block covers) lies between 4 and 2500 blocks and a block's list stays short enough
-for a run of seconds. Designs are drawn in turn from four kinds (t = m <= k, t < m
-<= k, m > k, and large coverings) so every kind appears.
+block covers) lies between 4 and 600 blocks and a block's list stays short enough
+for a run of seconds (larger coverings take minutes per run: outside an hour's sweep). Designs are drawn in turn from four kinds (t = m <= k, t < m
+<= k, m > k, and coverings above 150 blocks) so every kind appears.
 """
 import argparse
 import math
@@ -24,7 +24,7 @@ def lower_bound(v, k, t, m):
 
 
 def kind_of(v, k, t, m):
-    if lower_bound(v, k, t, m) > 400:
+    if lower_bound(v, k, t, m) > 150:
         return 3
     if m > k:
         return 2
@@ -45,7 +45,7 @@ def designs(seed, count):
             continue
         lb = lower_bound(*d)
         per_block = one_block_cover(*d)
-        if not 4 <= lb <= 2500 or per_block > 3000 or math.comb(v, m) > 150000:
+        if not 4 <= lb <= 600 or per_block > 800 or math.comb(v, m) > 60000:
             continue
         seen.add(d)
         out.append(d)

@@ -7,11 +7,12 @@ Usage: bench/oracle_sweep.py [--cli build/corvina-cli] [--designs FILE] [--seeds
 For each design ("v k t m" per line, from FILE or bench/gen_designs.py):
 1. A short --descend run (seed 1, the middle of the grid) finds a size b0 that one run
    completes.
-2. The sweep: for b = b0, b0 + 1, ... each fixed schedule of the grid (--criteria
-   absolute --bias-scale S) runs every seed with the time limit; the target b is the
-   first b that some schedule completes for every seed, and the oracle is the schedule
-   with the smallest median time there. The neighbours of the best scale on a finer
-   grid are tried too.
+2. The sweep: each fixed schedule of the grid (--criteria absolute --bias-scale S)
+   runs every seed with the time limit, at b0, b0 - 1, ... as long as some schedule
+   completes every seed (at most --steps sizes; upwards from b0 when none does at b0).
+   The target b is the smallest size some schedule completed for every seed, and the
+   oracle is the schedule with the smallest median time there. The neighbours of the
+   best scale on a finer grid are tried too.
 3. The default (no schedule flags) runs the same seeds on the target b.
 Times are the processes' CPU time (user + system), so other work on the machine
 counts less. A run that does not complete counts as infinite time. The last column
@@ -93,7 +94,7 @@ def main():
     ap.add_argument("--limit", type=float, default=10)
     ap.add_argument("--find", type=float, default=5, help="seconds of the descend run")
     ap.add_argument("--grid", default="0.0001,0.0003,0.001,0.003,0.01")
-    ap.add_argument("--steps", type=int, default=3, help="sizes above b0 to try")
+    ap.add_argument("--steps", type=int, default=3, help="sizes below (or above) b0 to try")
     a = ap.parse_args()
 
     global JOBS
@@ -124,20 +125,27 @@ def main():
         if not b0:
             rows.append((name, "-", "no covering found", "", "", "", "", ""))
             continue
-        target, best = None, None
-        for b in range(b0, b0 + a.steps + 1):
+        # Step down from b0 while some schedule completes every seed; the target is the
+        # last size that one did (or the first above b0 when b0 itself fails).
+        target, best, b, direction = None, None, b0, -1
+        for _ in range(a.steps + 1):
             times = sweep(a.cli, d, b, grid, seeds, a.limit, log)
             done = {s: x for s, x in times.items() if max(x) < INF}
             if done:
                 s = min(done, key=lambda s: median(done[s]))
                 # The neighbours on a grid three times finer.
-                finer = [s / 3 ** 0.5, s * 3 ** 0.5]
-                times.update(sweep(a.cli, d, b, finer, seeds, a.limit, log))
+                times.update(sweep(a.cli, d, b, [s / 3 ** 0.5, s * 3 ** 0.5], seeds, a.limit, log))
                 done = {s: x for s, x in times.items() if max(x) < INF}
                 target = b
                 best = min(done, key=lambda s: median(done[s]))
                 oracle = median(done[best])
+                if direction > 0:
+                    break
+            elif target is not None:
                 break
+            elif b == b0:
+                direction = 1
+            b += direction
         if target is None:
             rows.append((name, "%d+" % b0, "none completes all seeds", "", "", "", "", ""))
             continue

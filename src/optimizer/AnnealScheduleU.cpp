@@ -11,14 +11,19 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
     return s;
 }
 
-// The bias settles where the stuck samples' steps balance the decay; with the step
-// at scale * gain * (1 - decay) it stays near a small multiple of the scale times
-// the gain of one subset. 0.001 completed every design of the oracle sweep
-// (bench/README.md) without freezing; smaller steps freeze designs with t < m.
-TBiasSchedule AutoBiasSchedule(double subsetGain) {
+double AutoBiasFactor(int onePointGain, int blocks) {
+    const double ratio = static_cast<double>(onePointGain) / (blocks < 1 ? 1 : blocks);
+    return ratio < 1 ? 1 : ratio > 10 ? 10 : ratio;
+}
+
+// The bias settles where the stuck samples' steps balance the decay, so the step is
+// scaled by 1 - decay. The scale and the factor were fitted to the oracle sweep
+// (bench/README.md): the best fixed scale ran from 0.0005 (c(20,6,4,5), 178 blocks)
+// to 0.003-0.006 (c(13,5,4,6), 24 blocks; c(30,4,2,3), 43 blocks).
+TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks) {
     TBiasSchedule s;
     s.Decay = 0.98;
-    s.Step = AutoBiasScale * subsetGain * (1 - s.Decay);
+    s.Step = AutoBiasScale * AutoBiasFactor(onePointGain, blocks) * subsetGain * (1 - s.Decay);
     return s;
 }
 

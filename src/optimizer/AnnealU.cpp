@@ -178,12 +178,12 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     RefreshFilterPriorities();
     Running = true;
     const TMainSettings& s = P.Settings;
+    const int onePointGain = P.Engines.Count() > 0 ? P.Engines.Engine(1)->Data->OnePointGain : 0;
     const double subsetGain =
-        SubsetGain(P.FilterSettings.CovMainPriority, s.ImprovementMode == 1,
-                   P.Engines.Count() > 0 ? P.Engines.Engine(1)->Data->OnePointGain : 0);
+        SubsetGain(P.FilterSettings.CovMainPriority, s.ImprovementMode == 1, onePointGain);
     const TBiasSchedule schedule =
         AutoSchedule && subsetGain > 0
-            ? AutoBiasSchedule(subsetGain)
+            ? AutoBiasSchedule(subsetGain, onePointGain, P.Cover.BlockCount())
             : SliderBiasSchedule(s.VarBias, s.BiasMultiplier, P.Cover.Params.CurrentPointCount,
                                  P.Cover.Params.CurrentBlockSize, P.Cover.BlockCount());
     BiasStep = schedule.Step;
