@@ -29,11 +29,11 @@ commands:
       --tension Q        bias tension, -1000..1000 (the desktop program's default: 0)
       --bias-scale S     choose the expansion so that the bias settles near S times the
                          value of one m-subset (instead of --expand)
-                         Without any of these three flags (and without --preset) the
-                         schedule is automatic: the bias grows by 0.001 x 0.02 of the
-                         value of one m-subset of the main requirement per stuck sample
-                         and shrinks by 2 % per applied move, whatever --criteria says
-                         (bench/README.md compares it with the best fixed schedule)
+                         Without --expand, --tension, --bias-scale and --preset the
+                         schedule is automatic: per stuck sample the bias grows by
+                         0.0007 x 0.02 of the value of one m-subset, times the m-subsets
+                         one exchanged point gains per block when above 1 (at most 10),
+                         and it shrinks by 2 % per applied move, under either --criteria
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start
       --no-special-speedup  no cache of the current blocks' lists
