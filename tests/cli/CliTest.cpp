@@ -459,16 +459,20 @@ TEST(CliOptimize, ScheduleFlagsSwitchTheAutomaticScheduleOff) {
         Args("preset save", {preset, "--v", "10", "--k", "5", "--t", "4", "--m", "4", "--b", "53"}),
         dir.Path, dir.Sub("io"));
     ASSERT_TRUE(saved.Exited && saved.Status == 0) << saved;
+    // The steps: automatic 0.0007 x 0.02 x the gain of one subset (0.5, or 0.5 / 4 when
+    // proportional); the sliders (P / 1000 + 1) / (v k b); --bias-scale 0.0005 with
+    // the absolute criterion gives the expansion -987.
     struct TCase {
         std::vector<std::string> Flags;
         std::string Schedule;
     } cases[] = {
-        {{"--b", "51"}, "automatic"},
-        {{"--b", "51", "--criteria", "absolute"}, "automatic"},
-        {{"--b", "53", "--expand", "0"}, "sliders"},
-        {{"--b", "53", "--tension", "0"}, "sliders"},
-        {{"--b", "53", "--criteria", "absolute", "--bias-scale", "0.0005"}, "sliders"},
-        {{"--preset", preset}, "sliders"},
+        {{"--b", "51"}, "automatic, step 1.75e-06, decay 0.98"},
+        {{"--b", "51", "--criteria", "absolute"}, "automatic, step 7e-06, decay 0.98"},
+        {{"--b", "53", "--expand", "0"}, "sliders, step 0.000377, decay 0.98"},
+        {{"--b", "53", "--tension", "1000"}, "sliders, step 0.000377, decay 0.9996"},
+        {{"--b", "53", "--criteria", "absolute", "--bias-scale", "0.0005"},
+         "sliders, step 4.91e-06, decay 0.98"},
+        {{"--preset", preset}, "sliders, step 0.000377, decay 0.98"},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> flags = c.Flags;
@@ -476,13 +480,13 @@ TEST(CliOptimize, ScheduleFlagsSwitchTheAutomaticScheduleOff) {
             flags.insert(flags.begin(), {"--v", "10", "--k", "5", "--t", "4", "--m", "4"});
         SCOPED_TRACE(flags.back());
         // The sliders' default runs hot here: those runs only have to say their schedule.
-        const bool automatic = c.Schedule == "automatic";
+        const bool automatic = c.Schedule.starts_with("automatic");
         const TRun r = RunCli(
             Args(std::string("optimize --seed 4711 --quiet --time ") + (automatic ? "60" : "1"),
                  flags),
             dir.Path, dir.Sub("io"));
         ASSERT_TRUE(r.Exited && (r.Status == 0 || (!automatic && r.Status == 1))) << r;
-        EXPECT_NE(r.Err.find("bias schedule: " + c.Schedule + ","), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("bias schedule: " + c.Schedule + "\n"), std::string::npos) << r.Err;
     }
 }
 
