@@ -343,6 +343,10 @@ void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
         if (args.Has("expand")) throw EUsage("--bias-scale sets --expand: give one of them");
         s.VarBias = ExpansionForScale(args.Real("bias-scale", 0, 1e-9, 1), s, f);
     }
+    // A run without a schedule of its own (no --expand, --tension, --bias-scale or
+    // preset) gets the automatic one: the sliders' default runs hot on most designs.
+    p.Anneal.AutoSchedule = !args.Has("expand") && !args.Has("tension") &&
+                            !args.Has("bias-scale") && !args.Has("preset");
     if (plan.Jobs > 1) {
         // The speedup budget is for the whole run: each chain gets its share.
         int32_t memory = 256;
@@ -627,6 +631,9 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "%.0f candidate evaluations, %.0f per second, %lld moves applied\n",
                      evaluations, elapsed > 0 ? evaluations / elapsed : 0.0,
                      static_cast<long long>(moves));
+        std::fprintf(stderr, "bias schedule: %s, step %.3g, decay %.4g\n",
+                     p.Anneal.AutoSchedule ? "automatic" : "sliders", p.Anneal.BiasStep,
+                     p.Anneal.BiasDecay);
         std::fprintf(stderr, "%s after %.3f s: %d blocks%s\n",
                      met ? "requirement met" : "requirement not met", elapsed, b,
                      main && !(descend && met)

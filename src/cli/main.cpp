@@ -25,11 +25,15 @@ commands:
       --search S         standard | extensive | standard+cyclic | extensive+cyclic
       --full-cyclic      in cyclic search, evaluate every cyclic candidate
       --criteria C       absolute | proportional (default proportional)
-      --expand P         bias expansion, -999..1000 (default 0)
-      --tension Q        bias tension, -1000..1000 (default 0)
+      --expand P         bias expansion, -999..1000 (the desktop program's default: 0)
+      --tension Q        bias tension, -1000..1000 (the desktop program's default: 0)
       --bias-scale S     choose the expansion so that the bias settles near S times the
-                         value of one m-subset (0.0005 with --criteria absolute suits the
-                         designs measured in bench/README.md; instead of --expand)
+                         value of one m-subset (instead of --expand)
+                         Without --expand, --tension, --bias-scale and --preset the
+                         schedule is automatic: per stuck sample the bias grows by
+                         0.0007 x 0.02 of the value of one m-subset, times the m-subsets
+                         one exchanged point gains per block when above 1 (at most 10),
+                         and it shrinks by 2 % per applied move, under either --criteria
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start
       --no-special-speedup  no cache of the current blocks' lists

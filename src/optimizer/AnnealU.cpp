@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "AnnealScheduleU.h"
 #include "EnvU.h"
 #include "ProgramU.h"
 #include "core/StringU.h"
@@ -177,11 +178,16 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     RefreshFilterPriorities();
     Running = true;
     const TMainSettings& s = P.Settings;
-    const double vkb = static_cast<double>(P.Cover.Params.CurrentPointCount) *
-                       P.Cover.Params.CurrentBlockSize * std::max(1, P.Cover.BlockCount());
-    BiasStep = (s.VarBias / 1000.0 + 1) / vkb;
-    BiasDecay = s.BiasMultiplier / 1000.0 * 0.02 + 0.98;
-    if (BiasDecay >= 1) BiasDecay = 1 - BiasStep;
+    const int onePointGain = P.Engines.Count() > 0 ? P.Engines.Engine(1)->Data->OnePointGain : 0;
+    const double subsetGain =
+        SubsetGain(P.FilterSettings.CovMainPriority, s.ImprovementMode == 1, onePointGain);
+    const TBiasSchedule schedule =
+        AutoSchedule && subsetGain > 0
+            ? AutoBiasSchedule(subsetGain, onePointGain, P.Cover.BlockCount())
+            : SliderBiasSchedule(s.VarBias, s.BiasMultiplier, P.Cover.Params.CurrentPointCount,
+                                 P.Cover.Params.CurrentBlockSize, P.Cover.BlockCount());
+    BiasStep = schedule.Step;
+    BiasDecay = schedule.Decay;
     Extensive = s.Extensive();
     Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
     FullCyclic = s.FullCyclic;

@@ -79,6 +79,9 @@ class TAnnealEngineClass {
     bool HasScoringFilters = false;
     int32_t GraphPoints = 0;
     int64_t AppliedMoves = 0; // for speed figures
+    // The bias schedule follows AutoBiasSchedule instead of the two sliders
+    // (corvina-cli without schedule flags); the desktop program keeps the sliders.
+    bool AutoSchedule = false;
     // The bias graph's series: (snapshot number, bias), at most 60 points.
     std::deque<std::pair<int32_t, double>> GraphSeries;
     std::string LastAutoSaved;

@@ -449,6 +449,48 @@ TEST(CliOptimize, DescendKeepsTheSmallestCompleteCovering) {
     ExpectCovering(ReadCovering(out / files[0]), {10, 5, 4, 4, 1, b}, files[0]);
 }
 
+// Without a schedule flag the automatic schedule completes the tight c(10,5,4,4) with
+// 51 blocks (the sliders' default does not within millions of evaluations); any
+// schedule flag, or a preset, hands the schedule back to the sliders, and --criteria
+// alone does not.
+TEST(CliOptimize, ScheduleFlagsSwitchTheAutomaticScheduleOff) {
+    TTempDir dir;
+    const std::string preset = (dir.Path / "p.ini").string();
+    const TRun saved = RunCli(
+        Args("preset save", {preset, "--v", "10", "--k", "5", "--t", "4", "--m", "4", "--b", "53"}),
+        dir.Path, dir.Sub("io"));
+    ASSERT_TRUE(saved.Exited && saved.Status == 0) << saved;
+    // The steps: automatic 0.0007 x 0.02 x the gain of one subset (0.5, or 0.5 / 4 when
+    // proportional); the sliders (P / 1000 + 1) / (v k b); --bias-scale 0.0005 with
+    // the absolute criterion gives the expansion -987.
+    struct TCase {
+        std::vector<std::string> Flags;
+        std::string Schedule;
+    } cases[] = {
+        {{"--b", "51"}, "automatic, step 1.75e-06, decay 0.98"},
+        {{"--b", "51", "--criteria", "absolute"}, "automatic, step 7e-06, decay 0.98"},
+        {{"--b", "53", "--expand", "0"}, "sliders, step 0.000377, decay 0.98"},
+        {{"--b", "53", "--tension", "1000"}, "sliders, step 0.000377, decay 0.9996"},
+        {{"--b", "53", "--criteria", "absolute", "--bias-scale", "0.0005"},
+         "sliders, step 4.91e-06, decay 0.98"},
+        {{"--preset", preset}, "sliders, step 0.000377, decay 0.98"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> flags = c.Flags;
+        if (flags[0] != "--preset")
+            flags.insert(flags.begin(), {"--v", "10", "--k", "5", "--t", "4", "--m", "4"});
+        SCOPED_TRACE(flags.back());
+        // The sliders' default runs hot here: those runs only have to say their schedule.
+        const bool automatic = c.Schedule.starts_with("automatic");
+        const TRun r = RunCli(
+            Args(std::string("optimize --seed 4711 --quiet --time ") + (automatic ? "60" : "1"),
+                 flags),
+            dir.Path, dir.Sub("io"));
+        ASSERT_TRUE(r.Exited && (r.Status == 0 || (!automatic && r.Status == 1))) << r;
+        EXPECT_NE(r.Err.find("bias schedule: " + c.Schedule + "\n"), std::string::npos) << r.Err;
+    }
+}
+
 TEST(CliOptimize, WithoutOutTheCoveringGoesToStandardOutput) {
     TTempDir dir;
     const fs::path cwd = dir.Sub("cwd");

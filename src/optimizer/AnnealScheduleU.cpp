@@ -1,0 +1,35 @@
+#include "AnnealScheduleU.h"
+
+namespace corvina {
+
+TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b) {
+    TBiasSchedule s;
+    const double vkb = static_cast<double>(v) * k * (b < 1 ? 1 : b);
+    s.Step = (expansion / 1000.0 + 1) / vkb;
+    s.Decay = tension / 1000.0 * 0.02 + 0.98;
+    if (s.Decay >= 1) s.Decay = 1 - s.Step;
+    return s;
+}
+
+double AutoBiasFactor(int onePointGain, int blocks) {
+    const double ratio = static_cast<double>(onePointGain) / (blocks < 1 ? 1 : blocks);
+    return ratio < 1 ? 1 : ratio > 10 ? 10 : ratio;
+}
+
+// The bias settles where the stuck samples' steps balance the decay, so the step is
+// scaled by 1 - decay. The scale and the factor were fitted to the oracle sweep
+// (bench/README.md): the best fixed scale ran from 0.0005 (c(20,6,4,5), 178 blocks)
+// to 0.003-0.006 (c(13,5,4,6), 24 blocks; c(30,4,2,3), 43 blocks).
+TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks) {
+    TBiasSchedule s;
+    s.Decay = 0.98;
+    s.Step = AutoBiasScale * AutoBiasFactor(onePointGain, blocks) * subsetGain * (1 - s.Decay);
+    return s;
+}
+
+double SubsetGain(int priority, bool proportional, int onePointGain) {
+    const double share = priority / 100.0;
+    return proportional && onePointGain > 0 ? share / onePointGain : share;
+}
+
+} // namespace corvina

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "OptimizerRig.h"
+#include "optimizer/AnnealScheduleU.h"
+
+using namespace corvina;
+using corvina::fake::TRig;
+
+// The automatic step is the same share of one m-subset's gain under either criterion:
+// absolute gains count subsets times the priority share, proportional ones divide that
+// by the gain of one exchanged point, C(k-1, t-1) C(v-k-1, m-t). The share grows with
+// that gain per block, between 1 and 10 times the base scale.
+TEST(BiasSchedule, AutomaticStepFollowsTheDesign) {
+    struct TCase {
+        int v, k, t, m, b, priority;
+        bool proportional;
+        double subsetGain, factor;
+    } cases[] = {
+        {10, 5, 4, 4, 51, 50, false, 0.5, 1},       // one-point gain 4
+        {10, 5, 4, 4, 51, 50, true, 0.5 / 4, 1},    //
+        {13, 5, 4, 6, 24, 50, true, 0.5 / 84, 3.5}, // 84 per 24 blocks
+        {13, 5, 4, 6, 24, 50, false, 0.5, 3.5},     //
+        {20, 6, 4, 5, 178, 80, true, 0.8 / 130, 1}, // 130 per 178 blocks
+        {20, 6, 4, 5, 10, 80, false, 0.8, 10},      // 13: capped
+        {9, 3, 2, 2, 12, 100, true, 1.0 / 2, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "c(" << c.v << "," << c.k << "," << c.t << "," << c.m
+                                        << ") b=" << c.b << " " << c.proportional);
+        TRig rig(c.v, c.k, c.t, c.m, c.b);
+        rig.p.Settings.ImprovementMode = c.proportional ? 1 : 0;
+        rig.p.FilterSettings.CovMainPriority = c.priority;
+        rig.p.Anneal.AutoSchedule = true;
+        rig.PauseAfter(1);
+        rig.p.Env.SetRunState(rsRunning);
+        const double step = AutoBiasScale * c.factor * c.subsetGain * 0.02;
+        EXPECT_NEAR(rig.p.Anneal.BiasStep, step, step * 1e-12);
+        EXPECT_EQ(rig.p.Anneal.BiasDecay, 0.98);
+        // Nothing left of the sliders in it.
+        EXPECT_EQ(rig.p.Settings.VarBias, -999);
+    }
+}
+
+// The desktop program starts with the sliders in the middle and no automatic schedule.
+TEST(BiasSchedule, DesktopDefaultsAreTheSliders) {
+    fake::TFakeHost host;
+    TProgram p(host, "", 1);
+    EXPECT_FALSE(p.Anneal.AutoSchedule);
+    EXPECT_EQ(p.Settings.VarBias, 0);
+    EXPECT_EQ(p.Settings.BiasMultiplier, 0);
+    const TBiasSchedule s = SliderBiasSchedule(0, 0, 10, 5, 51);
+    EXPECT_DOUBLE_EQ(s.Step, 1.0 / (10 * 5 * 51));
+    EXPECT_DOUBLE_EQ(s.Decay, 0.98);
+}
+
+// A tight covering the sliders' default runs too hot for: the automatic schedule
+// completes it within the same number of candidates (a fixed seed, so the outcome is
+// fixed too).
+TEST(BiasSchedule, AutomaticScheduleCompletesWhereTheSlidersDefaultDoesNot) {
+    for (const bool automatic : {true, false}) {
+        TRig rig(10, 5, 4, 4, 52);
+        rig.p.Settings.VarBias = 0;
+        rig.p.Anneal.AutoSchedule = automatic;
+        rig.PauseAfter(2000000, true);
+        rig.p.Env.SetRunState(rsRunning);
+        EXPECT_EQ(rig.Main().BestCovered == rig.Main().Data->MSubsetTotal, automatic)
+            << "automatic " << automatic << ": " << rig.Main().BestCovered << " covered";
+    }
+}
