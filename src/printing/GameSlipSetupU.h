@@ -4,6 +4,24 @@
 // how a mark looks), so that tickets can be marked on real slips. One INI file per
 // set-up in the folder "Printer setups" of the program folder. All distances are in
 // one unit of the user's choosing, used throughout a set-up.
+//
+// Where things land on paper (the ticket printer follows exactly this):
+// - A point's position on paper, in millimetres from the paper's top-left corner, is
+//     X mm = (slip TopX + panel TopX + point X) * MultiplierX
+//     Y mm = (slip TopY + panel TopY + point Y) * MultiplierY
+//   for a number or a panel mark; an extra mark has no panel term:
+//     X mm = (slip TopX + mark X) * MultiplierX, Y mm likewise.
+//   So the multipliers say how many millimetres one set-up unit is: 1 means the
+//   set-up is in millimetres, 10 centimetres, 25.4 inches. A multiplier of 0 or less
+//   is unusable (the set-up editor refuses to save it).
+// - A point is the CENTRE of its mark. The mark is MarkWidth * MultiplierX mm wide and
+//   MarkHeight * MultiplierY mm high (set-up units, like every other distance).
+// - MarkType (see TMarkType): 0 a filled rectangle, 1 a filled ellipse inside that
+//   rectangle, 2 a filled rectangle with rounded corners of radius
+//   MarkRadius * MultiplierX mm, 3 the text MarkLetter (its first character when
+//   longer) drawn centred and scaled to fit the rectangle. Other values print as 0.
+// - MarkTransparency is 0..100 per cent: 0 fully opaque black, 100 invisible; the
+//   mark's alpha is (100 - MarkTransparency) / 100. Values outside are clamped.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +35,8 @@ inline constexpr const char* SetupsFolderName = "Printer setups";
 // What PRESETINFO's AppName must hold for a file to be a set-up of this program.
 inline constexpr const char* SetupAppName = "Corvina Game Slip";
 inline constexpr const char* SetupVersion = "1";
+
+enum class TMarkType : uint8_t { FilledRect = 0, FilledEllipse = 1, RoundedRect = 2, Letter = 3 };
 
 struct TSlipPoint {
     double X = 0, Y = 0;
