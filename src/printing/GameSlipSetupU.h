@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/BaseStoreU.h"
+#include "files/IniFileU.h"
 
 namespace corvina::printing {
 
@@ -36,15 +37,26 @@ inline constexpr const char* SetupsFolderName = "Printer setups";
 inline constexpr const char* SetupAppName = "Corvina Game Slip";
 inline constexpr const char* SetupVersion = "1";
 
+// Limits of the reader: a file claiming more is rejected, so a hostile file never
+// makes the reader allocate more than MaxSetupFields * MaxSetupBalls * MaxSetupPanels
+// points (about 40,000). Counts below 0 are rejected too.
+inline constexpr int32_t MaxSetupFields = 4;
+inline constexpr int32_t MaxSetupBalls = 99;
+inline constexpr int32_t MaxSetupDrawn = 12;
+inline constexpr int32_t MaxSetupPanels = 99;
+inline constexpr int32_t MaxSetupMarks = 99; // panel marks per panel, and extra marks
+
 enum class TMarkType : uint8_t { FilledRect = 0, FilledEllipse = 1, RoundedRect = 2, Letter = 3 };
 
 struct TSlipPoint {
     double X = 0, Y = 0;
+    bool operator==(const TSlipPoint&) const = default;
 };
 using TPointsList = std::vector<TSlipPoint>;
 
 struct TSlipField {
     int32_t TotalBalls = 0, DrawnBalls = 0;
+    bool operator==(const TSlipField&) const = default;
 };
 
 struct TPanelRecord {
@@ -52,6 +64,7 @@ struct TPanelRecord {
     // Numbers[f][j - 1]: where number j of field f + 1 sits, from the panel's origin.
     std::vector<TPointsList> Numbers;
     TPointsList Marks; // the panel's own marks, from the panel's origin
+    bool operator==(const TPanelRecord&) const = default;
 };
 
 // One set-up (a different record from the presets store's).
@@ -69,13 +82,30 @@ struct TPresetListRecord {
     int32_t MarkTransparency = 0;
     double MarkWidth = 0, MarkHeight = 0, MarkRadius = 0;
     std::string MarkLetter;
+    bool operator==(const TPresetListRecord&) const = default;
 };
 
-// Reads a set-up file; null when any step of the reading fails.
+// Reads a set-up file; null when any step of the reading fails. Counts are checked
+// against the limits above; an integer or decimal that is missing, or whose text is
+// not a number, reads as 0.
 std::unique_ptr<TPresetListRecord> ReadSetup(const std::string& fileName);
+// The same from an INI already in memory; `fileName` is only stored in the record.
+std::unique_ptr<TPresetListRecord> ReadSetupFrom(const TIniFile& ini, const std::string& fileName);
 
-// The set-up store of the program: the readable set-ups of one folder, sorted by
-// name without regard to case.
+// Why the record could not be read back as it is (counts that do not match the lists,
+// values outside the reader's limits, a blank name, a number that is not finite);
+// empty when it can.
+std::string SetupProblem(const TPresetListRecord& setup);
+// The set-up as an INI holding every key the reader reads.
+TIniFile SetupIni(const TPresetListRecord& setup);
+// Writes the set-up to the file, replacing it in one step (a failed write leaves the
+// previous file as it was); creates the folder when missing. Reading the file gives
+// the record back (with FileName = fileName). Raises ECorvinaError with SetupProblem's
+// text, or the file system's message.
+void WriteSetup(const TPresetListRecord& setup, const std::string& fileName);
+
+// The store of the program: the readable set-ups of one folder, sorted by name without
+// regard to case.
 class TPrinterPresetsClass {
   public:
     TPrinterPresetsClass() = default;
@@ -85,8 +115,16 @@ class TPrinterPresetsClass {
     // Takes the folder (a trailing separator is added), creates it when missing, and
     // rescans.
     void Open(const std::string& folder);
+    // Reads every "*.ini" file of the folder (extension compared without regard to
+    // case); files that are not set-ups are left out without a message.
     void Rescan();
     const std::string& Folder() const { return SetupsFolder; }
+    // Where a set-up of this name is stored: the name without the characters a file
+    // name cannot hold (or "Noname"), plus ".ini", in Folder().
+    std::string SetupFileName(const std::string& name) const;
+    // Deletes the file and rescans; false when it could not be deleted (it then stays
+    // listed).
+    bool DeleteSetup(const std::string& fileName);
 
     TRecordStore<TPresetListRecord> Setups;
 
