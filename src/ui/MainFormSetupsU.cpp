@@ -39,17 +39,24 @@ void TMForm::AddSetupScreenshots(TScreenshotRegistry& registry) {
         QCoreApplication::processEvents();
         return form.grab();
     });
-    registry.Add(QStringLiteral("setups-preview"), [this] {
-        QTemporaryDir scratch;
-        printing::TPrinterPresetsClass store;
-        TfrmPrintTicketManager form(store, scratch.path().toStdString(), Host.Dialogs(), this);
-        form.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Lotto"));
-        form.NewClick();
-        form.GoToPage(TfrmPrintTicketManager::pgSave);
-        form.show();
-        QCoreApplication::processEvents();
-        return form.grab();
-    });
+    // A new set-up's step pages.
+    const std::pair<TfrmPrintTicketManager::TPage, const char*> pages[] = {
+        {TfrmPrintTicketManager::pgPanels, "setups-panels"},
+        {TfrmPrintTicketManager::pgNumbers, "setups-numbers"},
+        {TfrmPrintTicketManager::pgMarkLook, "setups-mark"},
+        {TfrmPrintTicketManager::pgSave, "setups-check"}};
+    for (const auto& [page, name] : pages)
+        registry.Add(QString::fromLatin1(name), [this, page = page] {
+            QTemporaryDir scratch;
+            printing::TPrinterPresetsClass store;
+            TfrmPrintTicketManager form(store, scratch.path().toStdString(), Host.Dialogs(), this);
+            form.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Lotto"));
+            form.NewClick();
+            form.GoToPage(page);
+            form.show();
+            QCoreApplication::processEvents();
+            return form.grab();
+        });
     registry.Add(QStringLiteral("setups-slip"), [this] {
         TfrmGameSlipPreview window(this);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
