@@ -3,6 +3,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,15 +16,24 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
+#include "optimizer/ProgramU.h"
 #include "printing/GameSlipEditU.h"
 #include "ui/DialogsU.h"
 #include "ui/GameSlipPreviewU.h"
+#include "ui/MainFormU.h"
 #include "ui/PrintTicketManagerU.h"
 
 using namespace corvina;
-using namespace corvina::printing;
+using corvina::printing::GridPoints;
+using corvina::printing::ReadSetup;
+using corvina::printing::TGameSlipEditor;
+using corvina::printing::TPanelRecord;
+using TSetup = corvina::printing::TPresetListRecord;
+using corvina::printing::TPrinterPresetsClass;
+using corvina::printing::WriteSetup;
 using namespace corvina::ui;
 namespace fs = std::filesystem;
 
@@ -41,7 +51,7 @@ struct PrintTicketManager : ::testing::Test {
         Dialogs.SetScripted(true);
         Folder = Dir.filePath(QStringLiteral("Printer setups")).toStdString();
         fs::create_directories(Folder);
-        TPresetListRecord beta = TGameSlipEditor::NewSetup("beta");
+        TSetup beta = TGameSlipEditor::NewSetup("beta");
         beta.Fields[0] = {45, 6};
         for (TPanelRecord& p : beta.Panels) p.Numbers[0].resize(45);
         WriteSetup(beta, Folder + "/b.ini");
@@ -145,7 +155,7 @@ TEST_F(PrintTicketManager, EditsThroughTheControlsAndSaves) {
     Get<QSpinBox>("udCurrentField")->setValue(2);
     Get<QSpinBox>("udTotalBalls")->setValue(20);
     Get<QSpinBox>("udTotalPanels")->setValue(3);
-    const TPresetListRecord& s = Form->Editor().Setup();
+    const TSetup& s = Form->Editor().Setup();
     ASSERT_EQ(s.Fields.size(), 2u);
     EXPECT_EQ(s.Fields[1].TotalBalls, 20);
     EXPECT_EQ(s.Panels.size(), 3u);
@@ -209,6 +219,35 @@ TEST_F(PrintTicketManager, FirstStepsWindowOpensOnceAndNotModal) {
     Click("btnFirstSteps");
     EXPECT_NE(Form->PreviewWindow(), nullptr);
     EXPECT_TRUE(Form->PreviewWindow()->isVisible());
+}
+
+// The menu item opens the window modally on "Printer setups" of the program folder.
+TEST(PrintTicketManagerMenu, OpensTheProgramFoldersSetups) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TQtHost host;
+    host.Dialogs().SetScripted(true);
+    TProgram program(host, dir.path().toStdString(), 12345);
+    const std::string folder = dir.filePath(QStringLiteral("Printer setups")).toStdString();
+    WriteSetup(TGameSlipEditor::NewSetup("Lotto"), folder + "/lotto.ini");
+    TMForm main(program, host);
+    QString caption;
+    QStringList listed;
+    bool modal = false;
+    QTimer::singleShot(0, &main, [&] {
+        auto* form = qobject_cast<TfrmPrintTicketManager*>(QApplication::activeModalWidget());
+        if (!form) return;
+        caption = form->windowTitle();
+        modal = form->isModal();
+        auto* list = form->findChild<QComboBox*>(QStringLiteral("cbGameSlipList"));
+        for (int i = 0; list && i < list->count(); ++i) listed << list->itemText(i);
+        form->reject();
+    });
+    main.findChild<QAction*>(QStringLiteral("actPrintSetup"))->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Print Ticket Manager Setup"));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Lotto")});
+    EXPECT_EQ(program.PrinterSetups.Folder(), folder + "/");
 }
 
 } // namespace
