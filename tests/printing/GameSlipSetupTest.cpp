@@ -178,6 +178,8 @@ TEST(GameSlipSetup, CountLimitsOfTheReader) {
         {"GAMESLIP", "TotalPanels", "100", false},
         {"GAMESLIP", "TotalPanels", "-2", false},
         {"GAMESLIP", "TotalPanels", "0", true},
+        {"GAMESLIP", "TotalPanels", "99", true},
+        {"PRESETINFO", "TotalFields", "4", true},
         {"GAMESLIP", "TotalPanelMarks", "100", false},
         {"GAMESLIP", "TotalPanelMarks", "-1", false},
         {"GAMESLIP", "TotalPanelMarks", "99", true}, // the missing ones read 0
@@ -190,9 +192,18 @@ TEST(GameSlipSetup, CountLimitsOfTheReader) {
         {"FIELD#1", "DrawnBalls", "12", true},
         {"GAMESLIP", "TotalPanelMarks", "many", true}, // not a number: 0
     };
+    // Sections for more fields and panels than the limits allow, so that only the
+    // limits reject.
+    TIniFile full = SampleIni();
+    for (int n = 3; n <= MaxSetupFields + 1; ++n) {
+        full.WriteString("FIELD#" + std::to_string(n), "TotalBalls", "10");
+        full.WriteString("FIELD#" + std::to_string(n), "DrawnBalls", "1");
+    }
+    for (int n = 3; n <= MaxSetupPanels + 1; ++n)
+        full.WriteString("PANEL#" + std::to_string(n), "TopX", "1");
     TTempDir dir;
     for (const auto& c : cases) {
-        TIniFile ini = SampleIni();
+        TIniFile ini = full;
         ini.WriteString(c.section, c.key, c.value);
         const auto r = ReadIni(dir, ini);
         EXPECT_EQ(r != nullptr, c.accepted) << c.key << "=" << c.value;
@@ -255,19 +266,19 @@ TEST(GameSlipSetup, StoreListsSetupsSortedAndSkipsOtherFiles) {
 
     SampleIni("beta").SaveToFile(folder + "/1.ini");
     SampleIni("Alpha").SaveToFile(folder + "/2.INI");
-    SampleIni("charlie").SaveToFile(folder + "/3.Ini");
+    SampleIni("Charlie").SaveToFile(folder + "/3.Ini");
     SampleIni("skipped").SaveToFile(folder + "/slip.inix");
     SampleIni("skipped too").SaveToFile(folder + "/slip.txt");
     TIniFile broken = SampleIni("broken");
     broken.EraseSection("MARKTYPE");
     broken.SaveToFile(folder + "/0.ini");
     store.Rescan();
-    EXPECT_EQ(ListedNames(store), (std::vector<std::string>{"Alpha", "beta", "charlie"}));
+    EXPECT_EQ(ListedNames(store), (std::vector<std::string>{"Alpha", "beta", "Charlie"}));
 
     // Rescan starts over.
     fs::remove(folder + "/2.INI");
     store.Rescan();
-    EXPECT_EQ(ListedNames(store), (std::vector<std::string>{"beta", "charlie"}));
+    EXPECT_EQ(ListedNames(store), (std::vector<std::string>{"beta", "Charlie"}));
 }
 
 TEST(GameSlipSetup, StoreDeletesAndFileNames) {
