@@ -571,7 +571,15 @@ void TfrmPrintTicketManager::SaveClick() {
         return;
     }
     TPresetListRecord& s = Edit.Setup();
-    const std::string file = Store.SetupFileName(s.PresetName);
+    // A modified set-up goes back to its own file; a new one gets a file from its name,
+    // which must not replace another set-up unasked.
+    const std::string file = s.FileName.empty() ? Store.SetupFileName(s.PresetName) : s.FileName;
+    std::error_code ec;
+    if (s.FileName.empty() && std::filesystem::exists(file, ec) &&
+        !Dialogs.Question(
+            this,
+            tr("The file %1 already exists. Overwrite it?").arg(QString::fromStdString(file))))
+        return;
     try {
         printing::WriteSetup(s, file);
     } catch (const std::exception& e) {

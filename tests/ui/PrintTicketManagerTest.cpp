@@ -191,6 +191,29 @@ TEST_F(PrintTicketManager, EditsThroughTheControlsAndSaves) {
     EXPECT_EQ(Dialogs.Shown().back().Kind, TDialogKind::Information);
 }
 
+TEST_F(PrintTicketManager, SaveKeepsAModifiedSetupsFileAndAsksBeforeReplacingAnother) {
+    Click("btnModify"); // Alpha, in a.ini
+    Get<QSpinBox>("udTotalPanels")->setValue(2);
+    Click("btnSave");
+    const auto alpha = ReadSetup(Folder + "/a.ini");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->TotalPanels, 2);
+    EXPECT_EQ(Listed(), (QStringList{"Alpha", "beta"}));
+
+    Form->GoToPage(TfrmPrintTicketManager::pgWelcome);
+    New(QStringLiteral("a")); // the file name a.ini again
+    Dialogs.ClearShown();
+    Dialogs.QueueNo();
+    Click("btnSave");
+    ASSERT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Dialogs.Shown()[0].Kind, TDialogKind::Question);
+    EXPECT_EQ(ReadSetup(Folder + "/a.ini")->PresetName, "Alpha");
+    Dialogs.QueueYes();
+    Click("btnSave");
+    EXPECT_EQ(ReadSetup(Folder + "/a.ini")->PresetName, "a");
+    EXPECT_EQ(Listed(), (QStringList{"a", "beta"}));
+}
+
 TEST_F(PrintTicketManager, SaveRefusesAnUnusableSetup) {
     New(QStringLiteral("Broken"));
     Get<QDoubleSpinBox>("edtMultiplierX")->setValue(0);
