@@ -7,7 +7,9 @@
 //
 // Modify reads the selected set-up and goes to the last page, where the whole slip is
 // drawn: the user checks it there and goes back with "<" to change what is wrong.
-// "Cancel" closes the window without saving.
+// "<" and ">" show on every step page (not on Welcome) and do not wrap; the step pages
+// open only once New or Modify made a working set-up. "Cancel" closes the window
+// without saving.
 #include <QDialog>
 #include <QPointer>
 
