@@ -1046,6 +1046,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
         P.Cover.ClearAll();
         return picture;
     });
+    AddSetupScreenshots(registry);
     // Replaces the picture of the empty page: the screenshots mode's program folder
     // is a scratch folder, where a few example presets may be saved.
     registry.Add(QStringLiteral("main-Presets"), [this] {

@@ -123,6 +123,8 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     // The game slip set-up window (MainFormSetupsU.cpp) and ticket printing
     // (MainFormTicketsU.cpp).
     void PrintSetupCommand();
+    // The set-up window's pictures (MainFormSetupsU.cpp).
+    void AddSetupScreenshots(TScreenshotRegistry& registry);
     void PrintTicketsCommand();
     void OpenHelpFile();
     void BestCoveringCommand();
