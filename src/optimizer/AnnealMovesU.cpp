@@ -33,14 +33,9 @@ const TExpNegTable& ExpNegTable() {
 
 constexpr double NoGain = -1e38;
 
-} // namespace
-
-int ExpNegTableSize() {
-    return static_cast<int>(ExpNegTable().Entries.size());
-}
-
-double ExpNeg(double x) {
-    const std::vector<double>& t = ExpNegTable().Entries;
+// The lookup, on a table the caller holds: the move loop keeps it at hand instead
+// of asking for the static table at every candidate.
+inline double ExpNegLookup(std::span<const double> t, double x) {
     const double a = -x;
     // exp(x) for x >= 0 (a negative bias turns a loss into a positive x) is at least
     // 1, which accepts as surely as any larger value; NaN and far below the table
@@ -49,6 +44,20 @@ double ExpNeg(double x) {
     if (!(a <= (t.size() - 1) * 0.001)) return t.back();
     const size_t i = static_cast<size_t>(a / 0.001);
     return t[i < t.size() ? i : t.size() - 1];
+}
+
+} // namespace
+
+int ExpNegTableSize() {
+    return static_cast<int>(ExpNegTable().Entries.size());
+}
+
+std::span<const double> ExpNegEntries() {
+    return ExpNegTable().Entries;
+}
+
+double ExpNeg(double x) {
+    return ExpNegLookup(ExpNegEntries(), x);
 }
 
 void TAnnealEngineClass::RunLoop() {
@@ -80,7 +89,7 @@ bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chos
                                 int32_t newRank) {
     if (g <= bestGain) return false;
     if (g < 0 && r < 0) r = P.Random.AsFloat();
-    if (g >= 0 || ExpNeg(g / Bias) > r) {
+    if (g >= 0 || ExpNegLookup(ExpTable, g / Bias) > r) {
         bestGain = g;
         chosen = block;
         P.Cover.Block(block)->PendingRank = newRank;
@@ -92,9 +101,15 @@ bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chos
 int TAnnealEngineClass::DrawBlock(int chosen) {
     const int b = P.Cover.BlockCount();
     if (b < 1 || (b == 1 && chosen == 1)) return 0;
+    // The fraction left over from scaling the draw to the block count is itself
+    // uniform: the first candidate's exchange is taken from it (DrawRest).
     int i;
-    do i = 1 + P.Random.AsInteger(b);
-    while (i == chosen);
+    double x;
+    do {
+        x = P.Random.AsFloat() * b;
+        i = 1 + static_cast<int>(x);
+    } while (i == chosen);
+    DrawRest = x - (i - 1);
     return i;
 }
 
@@ -169,12 +184,20 @@ const int32_t* TAnnealEngineClass::ExchangeRow(int i, const TCoveringBlock& b) {
     return row;
 }
 
-// One point of the block exchanged for one of its complement, at random: one draw
-// picks the pair (point, position), uniformly over the k * (v - k) pairs.
+// One point of the block exchanged for one of its complement, at random: one number
+// picks the pair (point, position), uniformly over the k * (v - k) pairs; for the
+// first candidate of a block it is what the block's draw left over.
 int32_t TAnnealEngineClass::RandomExchange(int block) {
     const TCoveringBlock& b = *P.Cover.Block(block);
     const int k = static_cast<int>(b.Points.size());
-    const int32_t e = P.Random.AsInteger(k * b.Complement[0]);
+    const int32_t n = k * b.Complement[0];
+    int32_t e;
+    if (DrawRest >= 0 && n > 0) {
+        e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
+        DrawRest = -1;
+    } else {
+        e = P.Random.AsInteger(n);
+    }
     if (const int32_t* row = ExchangeRow(block, b)) {
         if (HasScoringFilters) ExchangedPoints(b, e);
         return row[e];
@@ -195,6 +218,7 @@ bool TAnnealEngineClass::SampledBlockEnds(int chosen, const TCoveringBlock& bloc
 // or one point exchanged at random.
 int32_t TAnnealEngineClass::DrawCandidate(int i, const TCoveringBlock& block) {
     if (AllowedBlocks.empty()) return RandomExchange(i);
+    DrawRest = -1; // only the exchange takes its number from the block's draw
     const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
     const size_t row = static_cast<size_t>(block.GuideIndex) * v * k;
     const int32_t count = (!Neighbours.empty() && block.GuideIndex >= 0 && row < Neighbours.size())

@@ -21,6 +21,7 @@ class TCoveringBlock;
 
 // exp(x) for x <= 0 from a table with step 0.001 (no interpolation).
 double ExpNeg(double x);
+std::span<const double> ExpNegEntries();
 int ExpNegTableSize();
 
 // Captions of the two bias sliders for a position.
@@ -192,6 +193,10 @@ class TAnnealEngineClass {
 
     TProgram& P;
     const detail::TRankTables& RankTables = detail::RankTables();
+    const std::span<const double> ExpTable = ExpNegEntries();
+    // The part of the last block draw not used to pick the block, uniform in [0, 1);
+    // negative once used.
+    double DrawRest = -1;
     bool UseCyclic = false;
     TIntArray Ranking;
     TShortIntArray DemandIndices;

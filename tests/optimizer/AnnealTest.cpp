@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "OptimizerRig.h"
@@ -130,6 +131,40 @@ TEST(Moves, ExchangeTableRunsLikeDirectRanking) {
         EXPECT_EQ(runs[2], runs[0]) << c.v << "," << c.k;
         EXPECT_EQ(evaluations[1], evaluations[0]);
         EXPECT_EQ(evaluations[2], evaluations[0]);
+    }
+}
+
+// Outside rsRunning a move samples one block and one candidate, and a huge bias
+// accepts it: over many moves every (block, exchanged point, position) turns up
+// about equally often, and nothing else does.
+TEST(Moves, CandidatesAreUniformOverBlocksAndExchanges) {
+    for (int search : {skStandard, skExtensive}) {
+        TRig rig(8, 3, 2, 3, 4);
+        rig.p.Settings.SearchKind = search;
+        ASSERT_TRUE(rig.p.Cover.SetBlockParameters(8, 3));
+        for (int32_t r : {0, 17, 30, 55}) rig.p.Cover.AddBlock(r);
+        rig.p.Env.SetRunState(rsImported);
+        rig.p.Anneal.PrepareEngines();
+        rig.p.Anneal.Running = true;
+        rig.p.Engines.RefreshWeights();
+        rig.p.Anneal.Bias = 1e9;
+        std::map<std::pair<int, int32_t>, int> seen;
+        const int moves = 30000;
+        for (int i = 0; i < moves; ++i) {
+            const int chosen = rig.p.Anneal.StandardMove();
+            ASSERT_GT(chosen, 0);
+            ++seen[{chosen, rig.p.Cover.Block(chosen)->PendingRank}];
+        }
+        ASSERT_EQ(seen.size(), 4u * 15u) << search; // 3 x 5 exchanges per block
+        for (const auto& [move, count] : seen) {
+            const TCoveringBlock& b = *rig.p.Cover.Block(move.first);
+            TShortIntArray x(3);
+            ASSERT_TRUE(BlockFromRank(move.second, 8, x));
+            EXPECT_EQ(CommonPointCount(b.Points, x), 2) << move.first << " " << move.second;
+            // 500 expected; a skewed draw (one cell in two, or a fixed position) is far off.
+            EXPECT_GT(count, 380) << move.first << " " << move.second << " search " << search;
+            EXPECT_LT(count, 620) << move.first << " " << move.second << " search " << search;
+        }
     }
 }
 
