@@ -117,6 +117,10 @@ void OneExchangeRanks(std::span<const int8_t> points, std::span<const int8_t> co
                       int32_t* out) {
     const int k = static_cast<int>(points.size());
     const int outside = complement.empty() ? 0 : complement[0];
+    // Nothing to write for a block the fixed buffers or the complement cannot hold.
+    if (k < 1 || k > MaxBlockSize || outside < 0 ||
+        complement.size() < static_cast<size_t>(outside) + 1)
+        return;
     int8_t rest[MaxBlockSize];
     int8_t c[MaxBlockSize];
     for (int pos = 0; pos < k; ++pos) {

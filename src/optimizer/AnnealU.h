@@ -31,7 +31,7 @@ std::string BiasTensionCaption(int position);
 // The ranks of the k * (v - k) blocks one point away from the ascending `points`
 // (with `complement` laid out as a covering block keeps it: its size, then its
 // points): entry c * k + p is the block with point p replaced by complement point
-// c + 1.
+// c + 1. Writes nothing for more than MaxBlockSize points or a short complement.
 void OneExchangeRanks(std::span<const int8_t> points, std::span<const int8_t> complement, int v,
                       int32_t* out);
 
