@@ -1,4 +1,5 @@
 // The move loop: move procedures, the acceptance rule and committing a move.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,14 +33,9 @@ const TExpNegTable& ExpNegTable() {
 
 constexpr double NoGain = -1e38;
 
-} // namespace
-
-int ExpNegTableSize() {
-    return static_cast<int>(ExpNegTable().Entries.size());
-}
-
-double ExpNeg(double x) {
-    const std::vector<double>& t = ExpNegTable().Entries;
+// The lookup, on a table the caller holds: the move loop keeps it at hand instead
+// of asking for the static table at every candidate.
+inline double ExpNegLookup(std::span<const double> t, double x) {
     const double a = -x;
     // exp(x) for x >= 0 (a negative bias turns a loss into a positive x) is at least
     // 1, which accepts as surely as any larger value; NaN and far below the table
@@ -48,6 +44,20 @@ double ExpNeg(double x) {
     if (!(a <= (t.size() - 1) * 0.001)) return t.back();
     const size_t i = static_cast<size_t>(a / 0.001);
     return t[i < t.size() ? i : t.size() - 1];
+}
+
+} // namespace
+
+int ExpNegTableSize() {
+    return static_cast<int>(ExpNegTable().Entries.size());
+}
+
+std::span<const double> ExpNegEntries() {
+    return ExpNegTable().Entries;
+}
+
+double ExpNeg(double x) {
+    return ExpNegLookup(ExpNegEntries(), x);
 }
 
 void TAnnealEngineClass::RunLoop() {
@@ -72,11 +82,14 @@ double TAnnealEngineClass::Gain(int block, int32_t oldRank, int32_t newRank) {
 }
 
 // The acceptance test: false when the candidate is not better than the best gain
-// recorded in this call (that ends the attempt on the block).
-bool TAnnealEngineClass::Accept(double g, double r, double& bestGain, int& chosen, int block,
+// recorded in this call (that ends the attempt on the block). The block's random
+// number r (negative until drawn) is drawn when a loss first needs it: most
+// candidates are settled without it.
+bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chosen, int block,
                                 int32_t newRank) {
     if (g <= bestGain) return false;
-    if (g >= 0 || ExpNeg(g / Bias) > r) {
+    if (g < 0 && r < 0) r = P.Random.AsFloat();
+    if (g >= 0 || ExpNegLookup(ExpTable, g / Bias) > r) {
         bestGain = g;
         chosen = block;
         P.Cover.Block(block)->PendingRank = newRank;
@@ -88,21 +101,52 @@ bool TAnnealEngineClass::Accept(double g, double r, double& bestGain, int& chose
 int TAnnealEngineClass::DrawBlock(int chosen) {
     const int b = P.Cover.BlockCount();
     if (b < 1 || (b == 1 && chosen == 1)) return 0;
+    // The fraction left over from scaling the draw to the block count is itself
+    // uniform: the first candidate's exchange is taken from it (DrawRest).
     int i;
-    do i = 1 + P.Random.AsInteger(b);
-    while (i == chosen);
+    double x;
+    do {
+        x = P.Random.AsFloat() * b;
+        i = 1 + static_cast<int>(x);
+    } while (i == chosen);
+    DrawRest = x - (i - 1);
     return i;
 }
 
-// One point of the block exchanged for one of its complement, at random.
-int32_t TAnnealEngineClass::RandomExchange(int block) {
-    const TCoveringBlock& b = *P.Cover.Block(block);
+void OneExchangeRanks(std::span<const int8_t> points, std::span<const int8_t> complement, int v,
+                      int32_t* out) {
+    const int k = static_cast<int>(points.size());
+    const int outside = complement.empty() ? 0 : complement[0];
+    // Nothing to write for a block the fixed buffers or the complement cannot hold.
+    if (k < 1 || k > MaxBlockSize || outside < 0 ||
+        complement.size() < static_cast<size_t>(outside) + 1)
+        return;
+    int8_t rest[MaxBlockSize];
+    int8_t c[MaxBlockSize];
+    for (int pos = 0; pos < k; ++pos) {
+        std::copy(points.begin(), points.begin() + pos, rest);
+        std::copy(points.begin() + pos + 1, points.end(), rest + pos);
+        // The complement is ascending, so each point goes in at or after the last one's place.
+        int at = 0;
+        for (int j = 0; j < outside; ++j) {
+            const int8_t q = complement[1 + j];
+            while (at < k - 1 && rest[at] < q) ++at;
+            std::copy(rest, rest + at, c);
+            c[at] = q;
+            std::copy(rest + at, rest + k - 1, c + at + 1);
+            out[j * k + pos] = BlockRank(c, v, k);
+        }
+    }
+}
+
+// The points of exchange e (complement point e / k + 1 at position e % k) in
+// Candidate, ascending.
+void TAnnealEngineClass::ExchangedPoints(const TCoveringBlock& b, int32_t e) {
     const int k = static_cast<int>(b.Points.size());
     int8_t* c = Candidate.data();
     std::copy(b.Points.begin(), b.Points.end(), c);
-    const int8_t point = b.Complement[1 + P.Random.AsInteger(b.Complement[0])];
-    int pos = P.Random.AsInteger(k);
-    c[pos] = point;
+    int pos = e % k;
+    c[pos] = b.Complement[1 + e / k];
     // Only the new point is out of place: move it to where it belongs.
     while (pos > 0 && c[pos - 1] > c[pos]) {
         std::swap(c[pos - 1], c[pos]);
@@ -112,7 +156,58 @@ int32_t TAnnealEngineClass::RandomExchange(int block) {
         std::swap(c[pos + 1], c[pos]);
         ++pos;
     }
-    return BlockRankUnchecked(c, P.Cover.Params.CurrentPointCount, k, RankTables);
+}
+
+// The exchange row of the block at position i, made now if the block has changed
+// since; null beyond the table's limit.
+const int32_t* TAnnealEngineClass::ExchangeRow(int i, const TCoveringBlock& b) {
+    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
+    if (v != ExchangeV || k != ExchangeK) {
+        ExchangeRanks.clear();
+        ExchangeRowRank.clear();
+        ExchangeV = v;
+        ExchangeK = k;
+    }
+    const size_t n = static_cast<size_t>(k) * static_cast<size_t>(v - k);
+    const size_t index = static_cast<size_t>(i - 1);
+    if (index >= ExchangeRowRank.size()) {
+        const size_t limit =
+            n ? static_cast<size_t>(std::max<int64_t>(ExchangeTableLimit, 0)) / n : 0;
+        if (index >= limit) return nullptr;
+        // Rows for the whole covering at once, so that growing is rare.
+        const size_t rows =
+            std::min(std::max(index + 1, static_cast<size_t>(P.Cover.BlockCount())), limit);
+        ExchangeRowRank.resize(rows, -1);
+        ExchangeRanks.resize(rows * n);
+    }
+    int32_t* row = ExchangeRanks.data() + index * n;
+    if (ExchangeRowRank[index] != b.Rank) {
+        OneExchangeRanks(b.Points, b.Complement, v, row);
+        ExchangeRowRank[index] = b.Rank;
+    }
+    return row;
+}
+
+// One point of the block exchanged for one of its complement, at random: one number
+// picks the pair (point, position), uniformly over the k * (v - k) pairs; for the
+// first candidate of a block it is what the block's draw left over.
+int32_t TAnnealEngineClass::RandomExchange(int block) {
+    const TCoveringBlock& b = *P.Cover.Block(block);
+    const int k = static_cast<int>(b.Points.size());
+    const int32_t n = k * b.Complement[0];
+    int32_t e;
+    if (DrawRest >= 0 && n > 0) {
+        e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
+        DrawRest = -1;
+    } else {
+        e = P.Random.AsInteger(n);
+    }
+    if (const int32_t* row = ExchangeRow(block, b)) {
+        if (HasScoringFilters) ExchangedPoints(b, e);
+        return row[e];
+    }
+    ExchangedPoints(b, e);
+    return BlockRankUnchecked(Candidate.data(), P.Cover.Params.CurrentPointCount, k, RankTables);
 }
 
 // After each sampled block: raise the bias when nothing is acceptable yet, and say
@@ -127,6 +222,7 @@ bool TAnnealEngineClass::SampledBlockEnds(int chosen, const TCoveringBlock& bloc
 // or one point exchanged at random.
 int32_t TAnnealEngineClass::DrawCandidate(int i, const TCoveringBlock& block) {
     if (AllowedBlocks.empty()) return RandomExchange(i);
+    DrawRest = -1; // only the exchange takes its number from the block's draw
     const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
     const size_t row = static_cast<size_t>(block.GuideIndex) * v * k;
     const int32_t count = (!Neighbours.empty() && block.GuideIndex >= 0 && row < Neighbours.size())
@@ -184,7 +280,7 @@ template <bool Cyclic_> int TAnnealEngineClass::SampleMove() {
     double bestGain = NoGain;
     int chosen = 0;
     for (;;) {
-        const double r = P.Random.AsFloat();
+        double r = -1;
         const int i = DrawBlock(chosen);
         if (i == 0) return chosen;
         TCoveringBlock& block = *P.Cover.Block(i);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,19 @@ class TCoveringBlock;
 
 // exp(x) for x <= 0 from a table with step 0.001 (no interpolation).
 double ExpNeg(double x);
+std::span<const double> ExpNegEntries();
 int ExpNegTableSize();
 
 // Captions of the two bias sliders for a position.
 std::string BiasExpansionCaption(int position);
 std::string BiasTensionCaption(int position);
+
+// The ranks of the k * (v - k) blocks one point away from the ascending `points`
+// (with `complement` laid out as a covering block keeps it: its size, then its
+// points): entry c * k + p is the block with point p replaced by complement point
+// c + 1. Writes nothing for more than MaxBlockSize points or a short complement.
+void OneExchangeRanks(std::span<const int8_t> points, std::span<const int8_t> complement, int v,
+                      int32_t* out);
 
 // Neighbour table of an ascending rank list: row i (v * k entries) holds the
 // number of blocks differing from block i in one point, then their list indices.
@@ -110,6 +119,9 @@ class TAnnealEngineClass {
     std::function<bool(int64_t done, int64_t total)> OnGuideEnumeration;
     // The memory a run may take, in bytes; 0 means what the machine has available.
     int64_t MemoryLimit = 0;
+    // Entries of the one-point exchange table (rows of k * (v - k) ranks per
+    // position); blocks at positions beyond it rank their candidates directly.
+    int64_t ExchangeTableLimit = int64_t{1} << 22;
     // Speedup budgets above this many megabytes are taken as this.
     static constexpr int64_t MaxTabulationMB = int64_t{1} << 20;
 
@@ -169,10 +181,12 @@ class TAnnealEngineClass {
     void CheckMemory() const;
     void FinishPendingClear();
     double Gain(int block, int32_t oldRank, int32_t newRank);
-    bool Accept(double g, double r, double& bestGain, int& chosen, int block, int32_t newRank);
+    bool Accept(double g, double& r, double& bestGain, int& chosen, int block, int32_t newRank);
     int DrawBlock(int chosen);
     bool SampledBlockEnds(int chosen, const TCoveringBlock& block);
     int32_t RandomExchange(int block);
+    const int32_t* ExchangeRow(int block, const TCoveringBlock& b);
+    void ExchangedPoints(const TCoveringBlock& b, int32_t exchange);
     int32_t DrawCandidate(int i, const TCoveringBlock& block);
     void DemandCandidates(int i, TCoveringBlock& block, double& bestGain, int& chosen);
     template <bool Cyclic_> int SampleMove();
@@ -182,9 +196,19 @@ class TAnnealEngineClass {
 
     TProgram& P;
     const detail::TRankTables& RankTables = detail::RankTables();
+    const std::span<const double> ExpTable = ExpNegEntries();
+    // The part of the last block draw not used to pick the block, uniform in [0, 1);
+    // negative once used.
+    double DrawRest = -1;
     bool UseCyclic = false;
     TIntArray Ranking;
     TShortIntArray DemandIndices;
+    // The one-point exchanges of the block at each position, a row per position,
+    // valid while the block keeps the rank its row was made for: a candidate is then
+    // one random draw and one read. Made for the v and k noted here.
+    TIntArray ExchangeRanks;
+    TIntArray ExchangeRowRank;
+    int ExchangeV = 0, ExchangeK = 0;
     bool FLoopActive = false;
     bool ClearPending = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "OptimizerRig.h"
@@ -55,6 +56,115 @@ TEST(Moves, ASingleBlockCoveringNeverHangs) {
         rig.p.Env.SetRunState(rsRunning);
         EXPECT_EQ(rig.p.Env.RunState(), rsPaused);
         EXPECT_EQ(rig.p.Cover.BlockCount(), 1);
+    }
+}
+
+// Every entry of an exchange row is the block with that one point exchanged,
+// sorted and ranked from scratch: the first and the last block of each space, then
+// random ones.
+TEST(Moves, OneExchangeRanksEqualTheRankOfTheSortedCandidate) {
+    struct Case {
+        int v, k;
+    } cases[] = {{10, 5}, {7, 1}, {9, 8}, {13, 6}, {49, 6}, {30, 12}, {99, 2}};
+    TtdAdditiveGenerator g(5);
+    for (const auto& c : cases) {
+        TBlockParameters params;
+        ASSERT_TRUE(params.SetBlockParameters(c.v, c.k));
+        std::vector<int32_t> row(static_cast<size_t>(c.k * (c.v - c.k)));
+        for (int trial = 0; trial < 20; ++trial) {
+            const int32_t rank = trial == 0   ? 0
+                                 : trial == 1 ? params.PossibleBlockCount - 1
+                                              : g.AsInteger(params.PossibleBlockCount);
+            const TCoveringBlock b(params, rank);
+            OneExchangeRanks(b.Points, b.Complement, c.v, row.data());
+            for (int q = 0; q < c.v - c.k; ++q)
+                for (int pos = 0; pos < c.k; ++pos) {
+                    TShortIntArray x = b.Points;
+                    x[pos] = b.Complement[1 + q];
+                    std::sort(x.begin(), x.end());
+                    ASSERT_EQ(row[q * c.k + pos], BlockRank(x, c.v))
+                        << c.v << "," << c.k << " rank " << rank << " point " << int(x[pos])
+                        << " position " << pos;
+                }
+        }
+    }
+}
+
+// The exchange table only saves work: with it, without it, and with rows for only
+// the first positions, a seed gives the same run; block changes in the middle move
+// blocks to other positions. The incremental counts equal a recount at the end.
+TEST(Moves, ExchangeTableRunsLikeDirectRanking) {
+    struct Case {
+        int v, k, t, m, b, search;
+    } cases[] = {{10, 5, 4, 4, 50, skStandard},
+                 {13, 6, 4, 4, 40, skExtensive},
+                 {12, 4, 3, 4, 20, skStandardCyclic}};
+    for (const auto& c : cases) {
+        const int64_t row = c.k * (c.v - c.k);
+        const int64_t limits[] = {TRig(c.v, c.k, c.t, c.m, c.b).p.Anneal.ExchangeTableLimit, 0,
+                                  row * c.b / 2};
+        std::vector<std::vector<int32_t>> runs;
+        std::vector<int64_t> evaluations;
+        for (int64_t limit : limits) {
+            SCOPED_TRACE(testing::Message() << c.v << "," << c.k << "," << c.t << "," << c.m
+                                            << " search " << c.search << " limit " << limit);
+            TRig rig(c.v, c.k, c.t, c.m, c.b);
+            rig.p.Settings.SearchKind = c.search;
+            rig.p.Anneal.ExchangeTableLimit = limit;
+            rig.host.OnProcess = [&](long n) {
+                if (rig.p.Env.RunState() != rsRunning) return;
+                if (n == 20000) rig.p.Anneal.RequestBlockChange(-3);
+                if (n == 40000) rig.p.Anneal.RequestBlockChange(5);
+                if (n >= 60000) rig.p.Env.SetRunState(rsPaused);
+            };
+            rig.p.Env.SetRunState(rsRunning);
+            ASSERT_EQ(rig.p.Cover.BlockCount(), c.b + 2);
+            runs.push_back(rig.CurrentRanks());
+            evaluations.push_back(rig.p.Engines.Evaluations);
+            const std::vector<int32_t> counts = rig.Main().Counts;
+            const int32_t covered = rig.Main().Covered;
+            rig.p.Engines.RecountAll();
+            EXPECT_EQ(rig.Main().Counts, counts);
+            EXPECT_EQ(rig.Main().Covered, covered);
+        }
+        EXPECT_EQ(runs[1], runs[0]) << c.v << "," << c.k;
+        EXPECT_EQ(runs[2], runs[0]) << c.v << "," << c.k;
+        EXPECT_EQ(evaluations[1], evaluations[0]);
+        EXPECT_EQ(evaluations[2], evaluations[0]);
+    }
+}
+
+// Outside rsRunning a move samples one block and one candidate, and a huge bias
+// accepts it: over many moves every (block, exchanged point, position) turns up
+// about equally often, and nothing else does.
+TEST(Moves, CandidatesAreUniformOverBlocksAndExchanges) {
+    for (int search : {skStandard, skExtensive}) {
+        TRig rig(8, 3, 2, 3, 4);
+        rig.p.Settings.SearchKind = search;
+        ASSERT_TRUE(rig.p.Cover.SetBlockParameters(8, 3));
+        for (int32_t r : {0, 17, 30, 55}) rig.p.Cover.AddBlock(r);
+        rig.p.Env.SetRunState(rsImported);
+        rig.p.Anneal.PrepareEngines();
+        rig.p.Anneal.Running = true;
+        rig.p.Engines.RefreshWeights();
+        rig.p.Anneal.Bias = 1e9;
+        std::map<std::pair<int, int32_t>, int> seen;
+        const int moves = 30000;
+        for (int i = 0; i < moves; ++i) {
+            const int chosen = rig.p.Anneal.StandardMove();
+            ASSERT_GT(chosen, 0);
+            ++seen[{chosen, rig.p.Cover.Block(chosen)->PendingRank}];
+        }
+        ASSERT_EQ(seen.size(), 4u * 15u) << search; // 3 x 5 exchanges per block
+        for (const auto& [move, count] : seen) {
+            const TCoveringBlock& b = *rig.p.Cover.Block(move.first);
+            TShortIntArray x(3);
+            ASSERT_TRUE(BlockFromRank(move.second, 8, x));
+            EXPECT_EQ(CommonPointCount(b.Points, x), 2) << move.first << " " << move.second;
+            // 500 expected; a skewed draw (one cell in two, or a fixed position) is far off.
+            EXPECT_GT(count, 380) << move.first << " " << move.second << " search " << search;
+            EXPECT_LT(count, 620) << move.first << " " << move.second << " search " << search;
+        }
     }
 }
 
