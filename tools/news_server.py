@@ -27,6 +27,7 @@ def main():
     parser = argparse.ArgumentParser(description="Reference news server (XML-RPC).")
     parser.add_argument("--port", type=int, default=8080, help="0 picks a free port")
     parser.add_argument("--text", default="Welcome to Corvina.", help="the news text")
+    parser.add_argument("--repeat", type=int, default=1, help="the news is the text this many times")
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--fault", action="store_true", help="answer with a fault")
     mode.add_argument("--html", action="store_true", help="answer with an HTML page")
@@ -72,7 +73,7 @@ def main():
     def news(*params):
         if args.fault:
             raise xmlrpc.client.Fault(4, "Too many parameters")
-        return {"News": args.text}
+        return {"News": args.text * args.repeat}
 
     server = SimpleXMLRPCServer(("127.0.0.1", args.port), requestHandler=Handler,
                                 logRequests=False, allow_none=False)

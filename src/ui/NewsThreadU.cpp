@@ -10,6 +10,10 @@
 
 namespace corvina::ui {
 
+namespace {
+constexpr qint64 MaxAnswerBytes = 1 << 20;
+} // namespace
+
 TNewsThread::TNewsThread(const QString& address, bool fresh, int timeoutMs, QObject* parent)
     : QThread(parent), Address(address), IsFresh(fresh), TimeoutMs(timeoutMs) {
     qRegisterMetaType<std::shared_ptr<const news::TRPCClass>>();
@@ -45,10 +49,18 @@ bool TNewsThread::Post(const std::string& address, const std::string& body, std:
     std::unique_ptr<QNetworkReply> reply(manager.post(request, QByteArray::fromStdString(body)));
     QEventLoop loop;
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A line of news is short: a server that sends more is not a news server.
+    QNetworkReply* receiving = reply.get();
+    connect(receiving, &QNetworkReply::downloadProgress, &loop, [receiving](qint64 received) {
+        if (received > MaxAnswerBytes) receiving->abort();
+    });
     if (!reply->isFinished()) loop.exec();
     // Not finished: the thread was told to quit; the reply is aborted with the manager.
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) return false;
-    answer = reply->readAll().toStdString();
+    // The progress check above may come too late when all arrives at once.
+    const QByteArray data = reply->read(MaxAnswerBytes + 1);
+    if (data.size() > MaxAnswerBytes) return false;
+    answer = data.toStdString();
     return true;
 }
 

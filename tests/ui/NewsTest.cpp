@@ -42,7 +42,7 @@ class TNewsServer {
     explicit TNewsServer(QStringList mode) {
         mode << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--count-file")
              << Folder.filePath(QStringLiteral("calls"));
-        Process.start(QStringLiteral("python3"),
+        Process.start(QStringLiteral(CORVINA_PYTHON),
                       QStringList{QStringLiteral(CORVINA_NEWS_SERVER)} + mode);
         while (Process.waitForReadyRead(30000) && !Process.canReadLine()) {
         }
@@ -157,6 +157,11 @@ TEST_F(TNewsLineTest, AnswersOfTheServer) {
          QStringLiteral("An error occurred whilst trying to retrieve the latest news..."),
          QString()},
         {{QStringLiteral("--html")}, QString(), QString()},
+        // More than a news server sends: refused.
+        {{QStringLiteral("--text"), QStringLiteral("ab"), QStringLiteral("--repeat"),
+          QStringLiteral("600000")},
+         QString(),
+         QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Mode.join(u' ').toStdString());
