@@ -90,7 +90,7 @@ void TMForm::StartNews() {
 
 void TMForm::AddNewsScreenshot(TScreenshotRegistry& registry) {
     static constexpr const char* Sample =
-        "Corvina 1.0 is out: faster coverage counts and a news line.";
+        "Welcome to Corvina: the news of the day scrolls along this line.";
     // The screenshots mode works on settings of its own: a sample stored as today's
     // news shows without any call to a server.
     if (!NewsStarted) {
