@@ -232,7 +232,8 @@ TEST_F(TNewsLineTest, NoAnswerLeavesTheNewsEmpty) {
         EXPECT_EQ(Stored("NewsDate").toDateTime().date(), QDate::currentDate());
         EXPECT_TRUE(Host.Dialogs().Shown().empty());
     }
-    EXPECT_EQ(hanging.Calls(), 1);
+    // The server saw the call that timed out (perhaps after the timeout, on a busy machine).
+    WAIT_FOR(hanging.Calls() == 1);
 }
 
 TEST_F(TNewsLineTest, ClosingDuringAFetch) {
