@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include "NewsXmlU.h"
@@ -54,6 +55,11 @@ bool TNewsThread::Post(const std::string& address, const std::string& body, std:
     connect(receiving, &QNetworkReply::downloadProgress, &loop, [receiving](qint64 received) {
         if (received > MaxAnswerBytes) receiving->abort();
     });
+    // The transfer timeout ends a silent server; this ends one that trickles.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, receiving, &QNetworkReply::abort);
+    deadline.start(TimeoutMs);
     if (!reply->isFinished()) loop.exec();
     // Not finished: the thread was told to quit; the reply is aborted with the manager.
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) return false;
