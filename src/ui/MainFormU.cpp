@@ -733,7 +733,7 @@ void TMForm::SelectPriority(int32_t priorityClass) {
 
 void TMForm::ToggleNewsDisplay() {
     QSettings settings;
-    settings.setValue(QStringLiteral("NewsDisplay"), actNews->isChecked());
+    settings.setValue(QStringLiteral("NewsDisplay"), actNews->isChecked() ? 1 : 0);
     Host.Dialogs().Information(this, QStringLiteral("Please restart the application for changes to "
                                                     "take effect."));
 }
@@ -1004,6 +1004,7 @@ void TMForm::AddScreenshots(TScreenshotRegistry& registry) {
             return picture;
         });
     registry.Add(QStringLiteral("values"), [] { return GrabValuesForm(); });
+    AddNewsScreenshot(registry);
     registry.Add(QStringLiteral("coverage"), [this] { return GrabCoverageForm(Host, this); });
     registry.Add(QStringLiteral("blocks"), [this] { return GrabBlocksSample(); });
     registry.Add(QStringLiteral("print-tickets"),

@@ -94,6 +94,8 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     // A file from outside (command line, drop): a preset is loaded without the
     // question, a covering file (.txt, .cvc) opens the import window with it.
     void OpenFile(const QString& fileName);
+    // Bounds the news call of the next start of the news line (10 s unless set).
+    void SetNewsTimeout(int ms) { NewsTimeoutMs = ms; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,6 +122,7 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     void ToggleNewsDisplay();
     // The news line: started once, when the window is first shown (MainFormNewsU.cpp).
     void StartNews();
+    void AddNewsScreenshot(TScreenshotRegistry& registry);
     // The game slip set-up window (MainFormSetupsU.cpp) and ticket printing
     // (MainFormTicketsU.cpp).
     void PrintSetupCommand();
@@ -168,6 +171,7 @@ class TMForm : public QMainWindow, public TMainView, public TScreenshotSource {
     bool Loading = false; // controls being set from the models: no write-back
     bool WasShown = false;
     bool NewsStarted = false;
+    int NewsTimeoutMs = 10000;
 
     // Display > Hits (false) and Hits ( Filtered ) (true).
     void HitsCommand(bool filtered);
