@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "UiWait.h"
 #include "core/nCkU.h"
 #include "optimizer/ProgramU.h"
 #include "ui/BlockFormU.h"
@@ -383,7 +384,7 @@ TEST_F(TBlockFormTest, ImportedCoveringPreparesEnginesAndShowsMyNumbers) {
     TMForm main(*Program, Host);
     std::unique_ptr<TImportForm> import = main.NewImportWindow(SourceFile);
     import->ChooseFile(file, 1);
-    QTRY_VERIFY(import->findChild<QWidget*>(QStringLiteral("TestB"))->isEnabled());
+    WAIT_FOR(import->findChild<QWidget*>(QStringLiteral("TestB"))->isEnabled());
     import->TestBClick();
     import->findChild<QSpinBox*>(QStringLiteral("tUD"))->setValue(2);
     import->findChild<QSpinBox*>(QStringLiteral("mUD"))->setValue(3);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "UiWait.h"
 #include "core/nCkU.h"
 #include "optimizer/ProgramU.h"
 #include "ui/CoverageFormU.h"
@@ -181,7 +182,7 @@ TEST_F(TCoverageFormTest, GridHoldsTheCountedRates) {
                      << "L " << c.L << " t " << c.tMin << " m " << c.mFrom << ".." << c.mTo);
         Set(c.L, c.tMin, c.mFrom, c.mTo);
         Click();
-        QTRY_COMPARE(Caption(), QStringLiteral("Calculate"));
+        WAIT_FOR((Caption()) == (QStringLiteral("Calculate")));
         EXPECT_FALSE(Form->Frame()->Busy());
         EXPECT_TRUE(W<QLabel>("lblStatus")->text().isEmpty());
         const TRows expected = BruteForceRows(10, 4, blocks, c.L, c.mFrom, c.tMin, c.mTo);
@@ -193,7 +194,7 @@ TEST_F(TCoverageFormTest, GridHoldsTheCountedRates) {
 
     Set(1, 2, 2, 4);
     Click();
-    QTRY_COMPARE(Caption(), QStringLiteral("Calculate"));
+    WAIT_FOR((Caption()) == (QStringLiteral("Calculate")));
     const TRows rows = BruteForceRows(10, 4, blocks, 1, 2, 2, 4);
     Form->findChild<QAction*>(QStringLiteral("actCopyToClipboard"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), CoverRatesClipboardText(rows));
@@ -240,10 +241,10 @@ TEST_F(TLargeCoverageFormTest, StopEndsTheRunMidway) {
     EXPECT_EQ(Caption(), QStringLiteral("Stop"));
     EXPECT_TRUE(Form->Frame()->Busy());
     // The rows of m = 2 and 3, and the status line from the timer.
-    QTRY_VERIFY(Shown().size() >= 4);
-    QTRY_VERIFY(W<QLabel>("lblStatus")->text().startsWith(QStringLiteral("Computing x if ")));
+    WAIT_FOR(Shown().size() >= 4);
+    WAIT_FOR(W<QLabel>("lblStatus")->text().startsWith(QStringLiteral("Computing x if ")));
     Click();
-    QTRY_COMPARE(Caption(), QStringLiteral("Calculate"));
+    WAIT_FOR((Caption()) == (QStringLiteral("Calculate")));
     EXPECT_FALSE(Form->Frame()->WorkerRunning());
     EXPECT_TRUE(W<QLabel>("lblStatus")->text().isEmpty());
     const size_t kept = Shown().size();
@@ -266,13 +267,13 @@ TEST_F(TLargeCoverageFormTest, ClosingDuringARunStopsTheWorker) {
     Open();
     Set(1, 2, 2, 7);
     Click();
-    QTRY_VERIFY(Shown().size() >= 2);
+    WAIT_FOR(Shown().size() >= 2);
     TCoverageFrame* frame = Form->Frame();
     ASSERT_TRUE(frame->WorkerRunning());
     EXPECT_TRUE(Form->close());
     EXPECT_FALSE(frame->WorkerRunning());
     // It frees itself.
-    QTRY_VERIFY(Form.isNull());
+    WAIT_FOR(Form.isNull());
 }
 
 // A window closed and opened again comes back with the size it had.
@@ -283,7 +284,7 @@ TEST_F(TCoverageFormTest, PlacementIsKept) {
     QCoreApplication::processEvents();
     const QSize size = Form->size();
     EXPECT_TRUE(Form->close());
-    QTRY_VERIFY(Form.isNull());
+    WAIT_FOR(Form.isNull());
     Open();
     EXPECT_EQ(Form->size(), size);
 }
@@ -336,7 +337,7 @@ TEST(CoverageMenu, OpensOnceAndClosesWithARun) {
     bool closedWhileRunning = false;
     runAndPause([&] { closedWhileRunning = !window || !window->isVisible(); });
     EXPECT_TRUE(closedWhileRunning);
-    QTRY_VERIFY(window.isNull());
+    WAIT_FOR(window.isNull());
     program.Env.SetRunState(rsCleared);
 }
 

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <climits>
 
+#include "UiWait.h"
 #include "ui/NumbersFrameU.h"
 #include "ui/TrackBarFrameU.h"
 
@@ -267,7 +268,7 @@ TEST_F(NumbersFrame, WheelScrollsTheButtons) {
     Frame.resize(Frame.sizeHint().width(), Frame.sizeHint().height() / 2);
     Frame.show();
     auto* bar = Frame.findChild<QScrollArea*>("sbxNumbers")->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
+    WAIT_FOR(bar->maximum() > 0);
     auto wheel = [&](int delta) {
         QWidget* target = Button(Frame, 15);
         const QPointF at(5, 5);

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <vector>
 
+#include "UiWait.h"
 #include "core/nCkU.h"
 #include "coverage/HitsDisplayU.h"
 #include "optimizer/ProgramU.h"
@@ -198,7 +199,7 @@ TEST_F(THitsFormTest, ClosingDuringARunStopsFirst) {
     QTimer::singleShot(0, form, [&] { form->close(); });
     form->findChild<QSpinBox*>(QStringLiteral("udCategory"))->setValue(7);
     EXPECT_TRUE(closed);
-    QTRY_VERIFY(form.isNull());
+    WAIT_FOR(form.isNull());
 }
 
 TEST_F(THitsFormTest, FilteredWithoutAllowedBlocksRaises) {
@@ -242,7 +243,7 @@ TEST_F(THitsFormTest, PlacementComesBackOnlyAfterTheWindowWasShown) {
         EXPECT_NE(form.size(), QSize(333, 222));
         form.show();
         form.resize(640, 360);
-        QTRY_COMPARE(form.size(), QSize(640, 360));
+        WAIT_FOR((form.size()) == (QSize(640, 360)));
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.close();
     }
@@ -281,7 +282,7 @@ TEST_F(THitsFormTest, DisplayMenuOpensOneWindowAndRunStateClosesIt) {
     EXPECT_EQ(main.findChild<THitsForm*>(QStringLiteral("frmHitsFiltered")), nullptr);
 
     main.RefreshRunState(rsPaused);
-    QTRY_VERIFY(form.isNull());
+    WAIT_FOR(form.isNull());
     hits->trigger(); // opens anew
     EXPECT_NE(main.findChild<THitsForm*>(QStringLiteral("frmHits")), nullptr);
     Program->Env.SetRunState(rsCleared);

@@ -26,6 +26,7 @@
 #include <set>
 #include <vector>
 
+#include "UiWait.h"
 #include "optimizer/ProgramU.h"
 #include "ui/ImportFormU.h"
 #include "ui/MainFormU.h"
@@ -119,7 +120,7 @@ TEST_F(TImportFormTest, FileImportProposesParametersAndBringsTheCoveringIn) {
 
     ChooseThroughDialog(window.get(), file);
     EXPECT_EQ(W<QLineEdit>(window.get(), "FileE")->text(), file);
-    QTRY_VERIFY(W(window.get(), "TestB")->isEnabled());
+    WAIT_FOR(W(window.get(), "TestB")->isEnabled());
     Click(window.get(), "TestB");
     auto* vUD = W<QSpinBox>(window.get(), "vUD");
     EXPECT_EQ(vUD->value(), 5);
@@ -196,7 +197,7 @@ TEST_F(TImportFormTest, ClipboardImportAsksOnceAboutDuplicates) {
         EXPECT_FALSE(W(window.get(), "TestB")->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("1 2 3\n1 2 3\n4 5 6\n1 2 3\n"));
         // The timer sees the text.
-        QTRY_VERIFY(W(window.get(), "TestB")->isEnabled());
+        WAIT_FOR(W(window.get(), "TestB")->isEnabled());
         Click(window.get(), "TestB");
         EXPECT_EQ(W<QLineEdit>(window.get(), "bE")->text(), QStringLiteral("4"));
         Host.Dialogs().QueueAnswer({c.Keep, {}, 1});
@@ -388,7 +389,7 @@ TEST_F(TImportFormTest, DroppedPresetLoadsWithoutAQuestion) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form.get(), &drop);
-    QTRY_COMPARE(W<QSpinBox>(Form.get(), "vUD")->value(), 12);
+    WAIT_FOR((W<QSpinBox>(Form.get(), "vUD")->value()) == (12));
     EXPECT_EQ(W<QSpinBox>(Form.get(), "kUD")->value(), 5);
     EXPECT_EQ(W<QLineEdit>(Form.get(), "bE")->text(), QStringLiteral("77"));
     EXPECT_TRUE(Host.Dialogs().Shown().empty());

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "UiWait.h"
 #include "optimizer/ProgramU.h"
 #include "ui/MainFormU.h"
 #include "ui/MarqueeLabelU.h"
@@ -24,11 +25,6 @@ using namespace corvina;
 using namespace corvina::ui;
 
 namespace {
-
-// Waits for the condition like QTRY_VERIFY, reporting to gtest; the bound only stops
-// a broken run.
-#define WAIT_FOR(condition)                                                                        \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (condition); }, 20000)) << #condition
 
 const char* const RefusedAddress = "http://127.0.0.1:9/RPC2";
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "UiWait.h"
 #include "optimizer/ProgramU.h"
 #include "printing/GameSlipEditU.h"
 #include "ui/DialogsU.h"
@@ -238,7 +239,7 @@ TEST_F(PrintTicketManager, FirstStepsWindowOpensOnceAndNotModal) {
     EXPECT_EQ(Form->PreviewWindow(), first);
     EXPECT_EQ(Form->findChildren<TfrmGameSlipPreview*>().size(), 1);
     first->close();
-    QTRY_VERIFY(first.isNull());
+    WAIT_FOR(first.isNull());
     Click("btnFirstSteps");
     EXPECT_NE(Form->PreviewWindow(), nullptr);
     EXPECT_TRUE(Form->PreviewWindow()->isVisible());
