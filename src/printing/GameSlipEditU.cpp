@@ -89,7 +89,7 @@ TPresetListRecord TGameSlipEditor::NewSetup(const std::string& name) {
     s.MarkWidth = 3;
     s.MarkHeight = 2;
     s.MarkRadius = 0.5;
-    s.MarkLetter = "X";
+    s.MarkLetter.assign(1, 'X'); // assign: GCC 12 misreads a literal here (-Wrestrict)
     TPanelRecord panel;
     panel.Numbers.push_back(GridPoints(TNumberGrid{}, 49));
     for (int i = 0; i < 5; ++i) {
