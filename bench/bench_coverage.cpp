@@ -21,10 +21,12 @@ struct TRig {
     TtdAdditiveGenerator g{1234};
     TShortIntArray candidate;
 
-    TRig(int v, int k, int t, int m, int blocks, int64_t mb, bool buildComplete) {
+    TRig(int v, int k, int t, int m, int blocks, int64_t mb, bool buildComplete,
+         TCoverEngineClass::TExchangeChoice choice) {
         cover.SetBlockParameters(v, k);
         cover.CreateRandom(blocks, g);
         auto& e = engines.CreateEngine(v, k, t, m, 1, 1.0);
+        e.ExchangeChoice = choice;
         e.CreateSpeedup(mb, true, buildComplete);
         engines.RefreshWeights();
         candidate.resize(k);
@@ -39,12 +41,17 @@ struct TRig {
     }
 };
 
+// state.range(1): 0 lets the engine choose its path, 1 forbids the exchange walk.
 void EvaluateMoves(benchmark::State& state, int v, int k, int t, int m, int blocks) {
     const int64_t mb = state.range(0);
+    const int64_t lists = state.range(1);
     // Built once per configuration, so repeated runs time the evaluations only.
     static std::map<std::vector<int64_t>, std::unique_ptr<TRig>> rigs;
-    auto& slot = rigs[{v, k, t, m, blocks, mb}];
-    if (!slot) slot = std::make_unique<TRig>(v, k, t, m, blocks, mb, mb > 0);
+    auto& slot = rigs[{v, k, t, m, blocks, mb, lists}];
+    if (!slot)
+        slot =
+            std::make_unique<TRig>(v, k, t, m, blocks, mb, mb > 0,
+                                   lists ? TCoverEngineClass::ecNever : TCoverEngineClass::ecAuto);
     TRig& rig = *slot;
     double sum = 0;
     for (auto _ : state) {
@@ -61,13 +68,29 @@ void EvaluateMoves(benchmark::State& state, int v, int k, int t, int m, int bloc
 static void BM_EvaluateMove_49_6_3_6_b163(benchmark::State& state) {
     EvaluateMoves(state, 49, 6, 3, 6, 163);
 }
-BENCHMARK(BM_EvaluateMove_49_6_3_6_b163)->Arg(0)->Arg(256)->Unit(benchmark::kMicrosecond);
+// {budget MB, lists}: the exchange walk, then the lists with the position cache
+// and with a table.
+BENCHMARK(BM_EvaluateMove_49_6_3_6_b163)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+static void BM_EvaluateMove_30_6_3_6_b30(benchmark::State& state) {
+    EvaluateMoves(state, 30, 6, 3, 6, 30);
+}
+BENCHMARK(BM_EvaluateMove_30_6_3_6_b30)->Args({0, 0})->Args({0, 1});
+
+static void BM_EvaluateMove_27_6_4_6_b100(benchmark::State& state) {
+    EvaluateMoves(state, 27, 6, 4, 6, 100);
+}
+BENCHMARK(BM_EvaluateMove_27_6_4_6_b100)->Args({0, 0})->Args({0, 1});
 
 static void BM_EvaluateMove_20_6_4_5_b60(benchmark::State& state) {
     EvaluateMoves(state, 20, 6, 4, 5, 60);
 }
 // 0 MB: no table; 64 MB: the complete table (38 760 lists of 216 ranks).
-BENCHMARK(BM_EvaluateMove_20_6_4_5_b60)->Arg(0)->Arg(64);
+BENCHMARK(BM_EvaluateMove_20_6_4_5_b60)->Args({0, 0})->Args({64, 0});
 
 // Covered-rank lists of random blocks: the rank-order enumeration the engines use,
 // and the pattern-apply-rank-sort way it replaced.

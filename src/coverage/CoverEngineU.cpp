@@ -2,22 +2,37 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "core/ErrorsU.h"
 #include "core/nCkU.h"
 
 namespace corvina {
 
+namespace {
+// Below this list length the lists (usually from a table) are cheaper than the walk.
+constexpr int32_t ExchangeMinListLength = 2048;
+} // namespace
+
 int64_t EstimatedEngineBytes(int v, int k, int t, int m, int blocks, bool positionCache) {
     const int64_t subsets = TCoverEngineDataClass::MSubsetCount(v, m);
     const int64_t perBlock = TCoverEngineDataClass::OneBlockCoverCount(v, k, t, m);
     if (subsets <= 0 || perBlock <= 0) return 0;
-    int64_t bytes = subsets * static_cast<int64_t>(sizeof(int32_t)); // Counts
-    bytes += perBlock * (m + 1);                                     // patterns
-    bytes += 2 * perBlock * static_cast<int64_t>(sizeof(int32_t));   // the two move slots
-    if (positionCache)
+    // The exchange walk counts in one byte up to 255 blocks, else two, and keeps no
+    // position cache.
+    const bool exchange = ExchangeSuits(v, k, t, m);
+    const int64_t countBytes = !exchange ? 4 : blocks <= 255 ? 1 : blocks <= 65535 ? 2 : 4;
+    int64_t bytes = subsets * countBytes;    // Counts
+    if (exchange) bytes += subsets / 4 + 16; // two bits per subset for the walk
+    bytes += perBlock * (m + 1);             // patterns
+    bytes += 2 * perBlock * static_cast<int64_t>(sizeof(int32_t)); // the two move slots
+    if (positionCache && !exchange)
         bytes += std::max(blocks, 0) * perBlock * static_cast<int64_t>(sizeof(int32_t));
     return bytes;
+}
+
+bool ExchangeSuits(int v, int k, int t, int m) {
+    return t < m && TCoverEngineDataClass::OneBlockCoverCount(v, k, t, m) >= ExchangeMinListLength;
 }
 
 TCoverEngineClass::TCoverEngineClass(const TCoverClass& cover, int v, int k, int t, int m,
@@ -29,14 +44,19 @@ void TCoverEngineClass::CreateSpeedup(int64_t megabytes, bool enableSpecialSpeed
                                       bool buildComplete, const TSpeedupProgress& progress) {
     Speedup.reset();
     OldRank = NewRank = -1;
+    ExchangePending = false;
+    Exchange = ExchangeChoice == ecAlways ||
+               (ExchangeChoice == ecAuto && ExchangeSuits(Data->v, Data->k, Data->t, Data->m));
     Speedup = std::make_unique<TCoverSpeedupClass>(*Data, Cover, FilteredList, megabytes,
-                                                   enableSpecialSpeedup, buildComplete, progress);
+                                                   enableSpecialSpeedup && !Exchange, buildComplete,
+                                                   progress);
     Recount(PointDemandEnabled, RecountProgress);
 }
 
 const int32_t* TCoverEngineClass::FetchList(int32_t rank, int position) {
     OldRank = NewRank = -1;
     OldList = NewList = nullptr;
+    ExchangePending = false;
     return Speedup->GetList(rank, position);
 }
 
@@ -45,19 +65,54 @@ void TCoverEngineClass::AddDemand(int32_t rank, int32_t amount) {
     for (int8_t p : SubsetScratch) PointDemand[p] += amount;
 }
 
+template <class F> decltype(auto) TCoverEngineClass::WithCounts(F&& f) {
+    if (CountWidth == 8) return f(Counts8.data());
+    if (CountWidth == 16) return f(Counts16.data());
+    return f(Counts.data());
+}
+
 void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress& progress) {
     Speedup->ResizePositionCache();
+    PointDemandEnabled = pointDemandEnabled;
+    if (!Exchange) {
+        CountWidth = 32;
+        RecountInto(Counts, progress);
+        return;
+    }
+    // A count never exceeds the number of blocks, and every change of the block count
+    // is followed by a recount: the width chosen here holds until the next one.
+    const int blocks = Cover.BlockCount();
+    CountWidth = blocks <= 255 ? 8 : blocks <= 65535 ? 16 : 32;
+    std::vector<int32_t>().swap(Counts);
+    std::vector<uint8_t>().swap(Counts8);
+    std::vector<uint16_t>().swap(Counts16);
+    if (CountWidth == 8)
+        RecountInto(Counts8, progress);
+    else if (CountWidth == 16)
+        RecountInto(Counts16, progress);
+    else
+        RecountInto(Counts, progress);
+    // One word of padding: the walk reads two words per window.
+    const size_t words = (static_cast<size_t>(Data->MSubsetTotal) + 63) / 64 + 1;
+    AtL.assign(words, 0);
+    OneShort.assign(words, 0);
+    WithCounts([&](auto* counts) {
+        for (int32_t r = 0; r < Data->MSubsetTotal; ++r) SetStateBits(r, counts[r]);
+    });
+}
+
+template <class T>
+void TCoverEngineClass::RecountInto(std::vector<T>& counts, const TSpeedupProgress& progress) {
     const size_t cpb = static_cast<size_t>(Data->CoverPerBlock);
-    Counts.assign(static_cast<size_t>(Data->MSubsetTotal), 0);
+    counts.assign(static_cast<size_t>(Data->MSubsetTotal), 0);
     for (int pos = 1; pos <= Cover.BlockCount(); ++pos) {
         // Millions of ranks per block on lotto-scale designs: say how far it is, and
         // give up (the counts are then unusable) when asked to stop.
         if (progress && !progress(pos - 1, Cover.BlockCount()))
             throw ECorvinaError("The preparation of the run was stopped.");
         const int32_t* list = FetchList(Cover.Block(pos)->Rank, pos);
-        for (size_t i = 0; i < cpb; ++i) ++Counts[list[i]];
+        for (size_t i = 0; i < cpb; ++i) ++counts[list[i]];
     }
-    PointDemandEnabled = pointDemandEnabled;
     PointDemand.fill(0);
     const int32_t L = Data->LBase;
     int32_t covered = 0;
@@ -65,22 +120,28 @@ void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress&
         // Walking the m-subsets in rank order gives each rank's points without unranking.
         std::fill(SubsetScratch.begin(), SubsetScratch.end(), 0);
         for (int32_t r = 0; NextCombination(SubsetScratch, Data->v, 1); ++r) {
-            if (Counts[r] >= L)
+            if (counts[r] >= L)
                 ++covered;
             else
                 for (int8_t p : SubsetScratch) ++PointDemand[p];
         }
     } else {
-        for (int32_t c : Counts) covered += c >= L;
+        for (T c : counts) covered += c >= L;
     }
     Covered = TrialCovered = BestCovered = covered;
     int32_t filtered = 0;
     for (int32_t r : FilteredList)
-        if (r >= 0 && r < Data->MSubsetTotal && Counts[r] >= L) ++filtered;
+        if (r >= 0 && r < Data->MSubsetTotal && counts[r] >= L) ++filtered;
     FilteredCovered = TrialFilteredCovered = BestFilteredCovered = filtered;
-    FilterMark.assign(FilteredList.empty() ? 0 : Counts.size(), 0);
+    FilterMark.assign(FilteredList.empty() ? 0 : counts.size(), 0);
     for (int32_t r : FilteredList)
         if (r >= 0 && r < Data->MSubsetTotal) FilterMark[r] = 1;
+}
+
+std::vector<int32_t> TCoverEngineClass::CountsCopy() const {
+    if (!Exchange || CountWidth == 32) return Counts;
+    if (CountWidth == 8) return {Counts8.begin(), Counts8.end()};
+    return {Counts16.begin(), Counts16.end()};
 }
 
 namespace {
@@ -122,6 +183,7 @@ int32_t TCoverEngineClass::Walk(const int32_t* oldList, const int32_t* newList) 
 }
 
 int32_t TCoverEngineClass::Delta(int32_t a, int32_t b, int c) {
+    if (Exchange) return ExchangeDelta(a, b, c);
     if (b != NewRank) {
         NewList = Speedup->GetList(b, 0);
         NewRank = b;
@@ -141,6 +203,10 @@ int32_t TCoverEngineClass::Delta(int32_t a, int32_t b, int c) {
 }
 
 void TCoverEngineClass::Apply() {
+    if (Exchange) {
+        ExchangeApply();
+        return;
+    }
     if (!OldList || !NewList) return;
     const int32_t n = Data->CoverPerBlock;
     const int32_t L = Data->LBase;
@@ -169,13 +235,187 @@ void TCoverEngineClass::Apply() {
     }
 }
 
+// One-point exchanges walk the subsets they change; other moves (guide neighbours
+// further apart, the cyclic search's demand candidates) merge the two lists.
+int32_t TCoverEngineClass::ExchangeDelta(int32_t a, int32_t b, int c) {
+    const int v = Data->v, k = Data->k;
+    ExchangeBlock.resize(static_cast<size_t>(k));
+    ExchangeOther.resize(static_cast<size_t>(k));
+    const TCoveringBlock* block = Cover.Block(c);
+    if (block && block->Rank == a)
+        std::copy(block->Points.begin(), block->Points.end(), ExchangeBlock.begin());
+    else
+        BlockFromRank(a, v, k, ExchangeBlock.data());
+    BlockFromRank(b, v, k, ExchangeOther.data());
+    // The points only in a and only in b; both blocks are ascending.
+    int onlyOld = 0, onlyNew = 0, out = 0, in = 0;
+    for (int i = 0, j = 0; i < k || j < k;) {
+        if (j == k || (i < k && ExchangeBlock[i] < ExchangeOther[j])) {
+            out = ExchangeBlock[i++];
+            ++onlyOld;
+        } else if (i == k || ExchangeOther[j] < ExchangeBlock[i]) {
+            in = ExchangeOther[j++];
+            ++onlyNew;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    const bool filtered = UseFilteredDelta && !FilterMark.empty();
+    if (onlyOld <= 1) {
+        ExchangePending = true;
+        ExchangeOld = a;
+        ExchangeNew = b;
+        ExchangeOut = static_cast<int8_t>(out);
+        ExchangeIn = static_cast<int8_t>(in);
+        if (onlyOld == 0) {
+            FilteredDelta = 0;
+            return 0;
+        }
+        return filtered ? WalkExchange<true>() : WalkExchange<false>();
+    }
+    ExchangePending = false;
+    if (b != NewRank) {
+        NewList = Speedup->GetList(b, 0);
+        NewRank = b;
+    }
+    if (a != OldRank) {
+        OldList = Speedup->GetList(a, c);
+        OldRank = a;
+    }
+    return filtered ? MergeDelta<true>() : MergeDelta<false>();
+}
+
+namespace {
+inline uint32_t Bit(const uint64_t* bits, int32_t r) {
+    return static_cast<uint32_t>(bits[static_cast<uint32_t>(r) >> 6] >> (r & 63)) & 1u;
+}
+} // namespace
+
+template <bool Filtered> int32_t TCoverEngineClass::WalkExchange() {
+    const TCoverEngineDataClass& d = *Data;
+    const uint64_t* atL = AtL.data();
+    const uint64_t* oneShort = OneShort.data();
+    const uint8_t* marks = FilterMark.data();
+    if constexpr (!Filtered) {
+        Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeOut, ExchangeIn);
+        const int32_t lost = Walker.CountSet(atL);
+        Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeIn, ExchangeOut);
+        return Walker.CountSet(oneShort) - lost;
+    }
+    // The filter marks are bytes: visit the subsets one by one.
+    int32_t lost = 0, gained = 0, filteredLost = 0, filteredGained = 0;
+    Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeOut, ExchangeIn);
+    Walker.Run([&](int32_t r) {
+        const uint32_t x = Bit(atL, r);
+        lost += x;
+        if constexpr (Filtered) filteredLost += x & marks[r];
+    });
+    Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeIn, ExchangeOut);
+    Walker.Run([&](int32_t r) {
+        const uint32_t x = Bit(oneShort, r);
+        gained += x;
+        if constexpr (Filtered) filteredGained += x & marks[r];
+    });
+    if constexpr (Filtered) FilteredDelta = filteredGained - filteredLost;
+    return gained - lost;
+}
+
+template <class T> void TCoverEngineClass::ApplyExchange(T* counts) {
+    const TCoverEngineDataClass& d = *Data;
+    const int32_t L = d.LBase;
+    Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeOut, ExchangeIn);
+    Walker.Run([&](int32_t r) {
+        const T c = counts[r];
+        if (PointDemandEnabled && c == L) AddDemand(r, 1); // becomes not covered
+        counts[r] = static_cast<T>(c - 1);
+        SetStateBits(r, c - 1);
+    });
+    Walker.Setup(d.v, d.k, d.t, d.m, ExchangeBlock.data(), ExchangeIn, ExchangeOut);
+    Walker.Run([&](int32_t r) {
+        const T c = counts[r];
+        if (PointDemandEnabled && c == L - 1) AddDemand(r, -1); // becomes covered
+        counts[r] = static_cast<T>(c + 1);
+        SetStateBits(r, c + 1);
+    });
+}
+
+// Narrow counts have no room for marks: a plain merge of the two ascending lists.
+template <bool Filtered> int32_t TCoverEngineClass::MergeDelta() {
+    const int32_t n = Data->CoverPerBlock;
+    const uint64_t* atL = AtL.data();
+    const uint64_t* oneShort = OneShort.data();
+    const uint8_t* marks = FilterMark.data();
+    const int32_t *o = OldList, *w = NewList;
+    int32_t delta = 0, filteredDelta = 0;
+    auto lose = [&](int32_t r) {
+        const int32_t x = static_cast<int32_t>(Bit(atL, r));
+        delta -= x;
+        if constexpr (Filtered) filteredDelta -= x & marks[r];
+    };
+    auto gain = [&](int32_t r) {
+        const int32_t x = static_cast<int32_t>(Bit(oneShort, r));
+        delta += x;
+        if constexpr (Filtered) filteredDelta += x & marks[r];
+    };
+    int32_t i = 0, j = 0;
+    while (i < n && j < n) {
+        if (o[i] < w[j])
+            lose(o[i++]);
+        else if (w[j] < o[i])
+            gain(w[j++]);
+        else
+            ++i, ++j;
+    }
+    while (i < n) lose(o[i++]);
+    while (j < n) gain(w[j++]);
+    if constexpr (Filtered) FilteredDelta = filteredDelta;
+    return delta;
+}
+
+template <class T> void TCoverEngineClass::MergeApply(T* counts) {
+    const int32_t n = Data->CoverPerBlock;
+    const int32_t L = Data->LBase;
+    const int32_t *o = OldList, *w = NewList;
+    auto lose = [&](int32_t r) {
+        if (PointDemandEnabled && counts[r] == L) AddDemand(r, 1);
+        counts[r] = static_cast<T>(counts[r] - 1);
+        SetStateBits(r, counts[r]);
+    };
+    auto gain = [&](int32_t r) {
+        if (PointDemandEnabled && counts[r] == L - 1) AddDemand(r, -1);
+        counts[r] = static_cast<T>(counts[r] + 1);
+        SetStateBits(r, counts[r]);
+    };
+    int32_t i = 0, j = 0;
+    while (i < n && j < n) {
+        if (o[i] < w[j])
+            lose(o[i++]);
+        else if (w[j] < o[i])
+            gain(w[j++]);
+        else
+            ++i, ++j;
+    }
+    while (i < n) lose(o[i++]);
+    while (j < n) gain(w[j++]);
+}
+
+void TCoverEngineClass::ExchangeApply() {
+    if (ExchangePending) {
+        if (ExchangeOut != 0) WithCounts([&](auto* counts) { ApplyExchange(counts); });
+        return;
+    }
+    if (!OldList || !NewList) return;
+    WithCounts([&](auto* counts) { MergeApply(counts); });
+}
+
 int32_t TCoverEngineClass::DependencyCount(int position, bool filteredOnly) {
     const TCoveringBlock* block = Cover.Block(position);
     if (!block) return 0;
     const int32_t* list = FetchList(block->Rank, position);
     int32_t count = 0;
     for (int32_t i = 0; i < Data->CoverPerBlock; ++i)
-        if (Counts[list[i]] == Data->LBase &&
+        if (CountOf(list[i]) == Data->LBase &&
             (!filteredOnly || (!FilterMark.empty() && FilterMark[list[i]])))
             ++count;
     return count;
@@ -240,7 +480,7 @@ double TCoverEngines::EvaluateMove(int32_t a, int32_t b, int c) {
 bool TCoverEngines::Holds(int32_t a, int32_t b, int c) const {
     if (PendingOld != a || PendingNew != b || PendingPosition != c) return false;
     for (const TCoverEngineClass* e : Fast)
-        if (e->OldRank != a || e->NewRank != b || !e->OldList || !e->NewList) return false;
+        if (!e->Holds(a, b)) return false;
     return true;
 }
 
@@ -301,7 +541,7 @@ void TCoverEngines::RankPointsByDemand(int position, TIntArray& ranking) {
         TShortIntArray subset(static_cast<size_t>(data.m));
         for (int32_t i = 0; i < data.CoverPerBlock; ++i) {
             data.CoveredSubset(i, block->Points.data(), block->Complement.data(), subset.data());
-            if (main->Counts[BlockRank(subset.data(), v, data.m)] <= data.LBase)
+            if (main->CountOf(BlockRank(subset.data(), v, data.m)) <= data.LBase)
                 for (int8_t p : subset) ++d[p];
         }
     }

@@ -28,6 +28,11 @@ struct TCoverageReadings {
 // requirement cannot be built at all.
 int64_t EstimatedEngineBytes(int v, int k, int t, int m, int blocks, bool positionCache);
 
+// Whether one-point exchanges of this requirement are evaluated by walking only the
+// m-subsets they change (TExchangeWalk) on narrow counts, instead of by two lists:
+// t < m and lists long enough that building and walking them is the cost.
+bool ExchangeSuits(int v, int k, int t, int m);
+
 class TCoverEngineClass {
   public:
     TCoverEngineClass(const TCoverClass& cover, int v, int k, int t, int m, int LBase,
@@ -72,11 +77,65 @@ class TCoverEngineClass {
     // whose slots it may refill.
     const int32_t* FetchList(int32_t rank, int position);
 
+    // The exchange walk (ExchangeSuits) is chosen when the speedup is created: by the
+    // requirement, or always or never for tests and measurements. Engines on it keep
+    // their counts in 8 bits while no count can exceed 255 (at most 255 blocks), else
+    // 16 or 32, and need no position cache: the lists of the covering's blocks are
+    // only read by recounts, removals and moves other than one-point exchanges.
+    enum TExchangeChoice { ecAuto, ecAlways, ecNever };
+    TExchangeChoice ExchangeChoice = ecAuto;
+    bool UsesExchangeWalk() const { return Exchange; }
+    int CountBits() const { return Exchange ? CountWidth : 32; }
+    // How many blocks of the covering cover the m-subset with this rank.
+    int32_t CountOf(int32_t rank) const {
+        if (!Exchange || CountWidth == 32) return Counts[static_cast<size_t>(rank)];
+        if (CountWidth == 8) return Counts8[static_cast<size_t>(rank)];
+        return Counts16[static_cast<size_t>(rank)];
+    }
+    // The counts as 32-bit values, whatever their width.
+    std::vector<int32_t> CountsCopy() const;
+    // True when the last Delta was a one-point exchange done by the exchange walk.
+    bool LastDeltaWalked() const { return ExchangePending; }
+    // True when Apply would commit the move a -> b (the last Delta's, still held).
+    bool Holds(int32_t a, int32_t b) const {
+        if (ExchangePending) return ExchangeOld == a && ExchangeNew == b;
+        return OldRank == a && NewRank == b && OldList && NewList;
+    }
+
   private:
     template <bool Filtered> int32_t Walk(const int32_t* oldList, const int32_t* newList);
     void AddDemand(int32_t rank, int32_t amount);
+    template <class T> void RecountInto(std::vector<T>& counts, const TSpeedupProgress& progress);
+    template <class F> decltype(auto) WithCounts(F&& f);
+    // The exchange walk's delta, apply, and the list merge for other moves.
+    int32_t ExchangeDelta(int32_t a, int32_t b, int c);
+    void ExchangeApply();
+    template <bool Filtered> int32_t WalkExchange();
+    template <class T> void ApplyExchange(T* counts);
+    template <bool Filtered> int32_t MergeDelta();
+    template <class T> void MergeApply(T* counts);
     const TCoverClass& Cover;
     TShortIntArray SubsetScratch;
+    bool Exchange = false;
+    int CountWidth = 32;
+    std::vector<uint8_t> Counts8;
+    std::vector<uint16_t> Counts16;
+    // For the exchange walk, one bit per m-subset: its count is L (a loss if a block
+    // leaves) and its count is L - 1 (a gain if one comes). 1.7 MB each for
+    // C(49, 6) instead of 14 MB of counts, so the walk's reads mostly hit the cache.
+    std::vector<uint64_t> AtL, OneShort;
+    void SetStateBits(int32_t rank, int32_t count) {
+        const size_t w = static_cast<size_t>(rank) >> 6;
+        const uint64_t bit = uint64_t{1} << (rank & 63);
+        const int32_t L = Data->LBase;
+        AtL[w] = count == L ? AtL[w] | bit : AtL[w] & ~bit;
+        OneShort[w] = count == L - 1 ? OneShort[w] | bit : OneShort[w] & ~bit;
+    }
+    bool ExchangePending = false;
+    int32_t ExchangeOld = -1, ExchangeNew = -1;
+    int8_t ExchangeOut = 0, ExchangeIn = 0;
+    TShortIntArray ExchangeBlock, ExchangeOther;
+    TExchangeWalk Walker;
 };
 
 // The engine list (main engine first, additional second) with the values the

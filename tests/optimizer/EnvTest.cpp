@@ -355,9 +355,9 @@ TEST(RunStates, CommandsNestedInTheLoopOnlySetFlags) {
 }
 
 TEST(RunStates, DesignsTooLargeAndStoppedPreparations) {
-    // c(30,6,3,6) with 20 blocks: 593 775 counts (2.3 MB) and 20 cached lists of
-    // 44 765 ranks (3.4 MB) among others; a 1 MB limit refuses it before any engine
-    // exists, naming the figure.
+    // c(30,6,3,6) with 20 blocks: 593 775 one-byte counts and two state bits each
+    // (0.7 MB), the patterns (0.3 MB) and two scratch lists of 44 765 ranks (0.3 MB);
+    // a 1 MB limit refuses it before any engine exists, naming the figure.
     TRig big(30, 6, 3, 6, 20);
     big.p.Settings.MemAlloc = "0";
     big.p.Anneal.MemoryLimit = 1 << 20;
@@ -365,7 +365,7 @@ TEST(RunStates, DesignsTooLargeAndStoppedPreparations) {
         big.p.Env.SetRunState(rsRunning);
         FAIL();
     } catch (const ECorvinaError& e) {
-        EXPECT_STREQ(e.what(), "This design needs about 7 MB of memory, more than the 1 MB "
+        EXPECT_STREQ(e.what(), "This design needs about 2 MB of memory, more than the 1 MB "
                                "available.");
     }
     EXPECT_EQ(big.p.Env.RunState(), rsCleared);
