@@ -115,6 +115,16 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
+int CompareTextAscii(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 std::string SanitizeFileName(const std::string& name) {
     std::string out;
     for (char c : name)

@@ -30,6 +30,8 @@ std::string Trim(std::string_view text);
 // Without the spaces and tabs at both ends (the blanks of INI lines and numbers).
 std::string_view TrimBlanks(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
+// Orders two texts without regard to ASCII case: below 0, 0 or above 0.
+int CompareTextAscii(std::string_view a, std::string_view b);
 
 std::string SanitizeFileName(const std::string& name);
 

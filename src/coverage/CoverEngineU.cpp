@@ -340,6 +340,27 @@ template <class T> void TCoverEngineClass::ApplyExchange(T* counts) {
     });
 }
 
+namespace {
+
+// Walks two ascending lists of n ranks: `lose` for a rank only in the old one, `gain`
+// for a rank only in the new one.
+template <class Lose, class Gain>
+void MergeWalk(const int32_t* o, const int32_t* w, int32_t n, Lose&& lose, Gain&& gain) {
+    int32_t i = 0, j = 0;
+    while (i < n && j < n) {
+        if (o[i] < w[j])
+            lose(o[i++]);
+        else if (w[j] < o[i])
+            gain(w[j++]);
+        else
+            ++i, ++j;
+    }
+    while (i < n) lose(o[i++]);
+    while (j < n) gain(w[j++]);
+}
+
+} // namespace
+
 // Narrow counts have no room for marks: a plain merge of the two ascending lists.
 template <bool Filtered> int32_t TCoverEngineClass::MergeDelta() {
     const int32_t n = Data->CoverPerBlock;
@@ -358,17 +379,7 @@ template <bool Filtered> int32_t TCoverEngineClass::MergeDelta() {
         delta += x;
         if constexpr (Filtered) filteredDelta += x & marks[r];
     };
-    int32_t i = 0, j = 0;
-    while (i < n && j < n) {
-        if (o[i] < w[j])
-            lose(o[i++]);
-        else if (w[j] < o[i])
-            gain(w[j++]);
-        else
-            ++i, ++j;
-    }
-    while (i < n) lose(o[i++]);
-    while (j < n) gain(w[j++]);
+    MergeWalk(o, w, n, lose, gain);
     if constexpr (Filtered) FilteredDelta = filteredDelta;
     return delta;
 }
@@ -387,17 +398,7 @@ template <class T> void TCoverEngineClass::MergeApply(T* counts) {
         counts[r] = static_cast<T>(counts[r] + 1);
         SetStateBits(r, counts[r]);
     };
-    int32_t i = 0, j = 0;
-    while (i < n && j < n) {
-        if (o[i] < w[j])
-            lose(o[i++]);
-        else if (w[j] < o[i])
-            gain(w[j++]);
-        else
-            ++i, ++j;
-    }
-    while (i < n) lose(o[i++]);
-    while (j < n) gain(w[j++]);
+    MergeWalk(o, w, n, lose, gain);
 }
 
 void TCoverEngineClass::ExchangeApply() {

@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int CompareTextAscii(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool ReadRequiredInteger(const TIniFile& ini, const char* key, int32_t& value) {
     const std::string text = ini.ReadString("COVERING", key, "");
     return !text.empty() && TryStrToInt(text, value);
