@@ -118,7 +118,7 @@ class TExchangeWalk {
     }
     // Calls visit(rank) for every subset, ascending.
     template <class F> void Run(F&& visit) {
-        if (Need[1] < 0 || Need[2] < 0) return;
+        if (Empty()) return;
         Step(M, 0, 0, visit);
     }
 
@@ -127,11 +127,17 @@ class TExchangeWalk {
     // of prev + 1, prev + 2, ... are consecutive, so the leaves below one prefix are
     // one window of bits: a popcount instead of a visit per subset.
     int32_t CountSet(const uint64_t* bits) {
-        if (Need[1] < 0 || Need[2] < 0) return 0;
+        if (Empty()) return 0;
         return CountFrom(M, 0, 0, bits);
     }
 
   private:
+    // No subset at all: a class asked for more points than it has (or fewer than none).
+    bool Empty() const {
+        for (int c = 0; c < 3; ++c)
+            if (Need[c] < 0 || Need[c] > ClassSize[c]) return true;
+        return false;
+    }
     static int32_t PopCount(uint64_t x) {
 #if defined(__POPCNT__) || !defined(__x86_64__)
         return std::popcount(x);

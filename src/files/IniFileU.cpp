@@ -1,7 +1,10 @@
 #include "IniFileU.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "FileIOU.h"
 #include "core/StringU.h"
@@ -9,6 +12,12 @@
 namespace corvina {
 
 namespace {
+
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -50,6 +59,11 @@ void TIniFile::LoadFromText(std::string_view text) {
     // A byte order mark some editors put in front is not part of the first line.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     TSection* current = nullptr;
+    // Lower-cased names already loaded, so that a long file is read in linear time
+    // rather than comparing every new name with all earlier ones.
+    std::unordered_map<std::string, size_t> sectionIndex;
+    std::vector<std::unordered_set<std::string>> keyNames;
+    std::unordered_set<std::string>* currentKeys = nullptr;
     for (const std::string& raw : SplitLines(text)) {
         const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line.front() == ';') continue;
@@ -58,21 +72,21 @@ void TIniFile::LoadFromText(std::string_view text) {
             if (close == std::string_view::npos) continue;
             const std::string_view name = TrimBlanks(line.substr(1, close - 1));
             // A repeated section continues the first one of that name.
-            current = FindSection(name);
-            if (!current) {
+            const auto [at, added] = sectionIndex.try_emplace(LowerAscii(name), Sections.size());
+            if (added) {
                 Sections.push_back(TSection{std::string(name), {}});
-                current = &Sections.back();
+                keyNames.emplace_back();
             }
+            current = &Sections[at->second];
+            currentKeys = &keyNames[at->second];
             continue;
         }
         const size_t eq = line.find('=');
         if (!current || eq == std::string_view::npos) continue;
         const std::string_view key = TrimBlanks(line.substr(0, eq));
         if (key.empty()) continue;
-        bool known = false;
-        for (const TKey& k : current->Keys)
-            if (SameTextAscii(k.Name, key)) known = true; // the first one counts
-        if (!known)
+        // The first one of a name counts.
+        if (currentKeys->insert(LowerAscii(key)).second)
             current->Keys.push_back(
                 TKey{std::string(key), std::string(TrimBlanks(line.substr(eq + 1)))});
     }

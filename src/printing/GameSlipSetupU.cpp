@@ -80,6 +80,9 @@ std::unique_ptr<TPresetListRecord> ReadSetup(const std::string& fileName) {
     try {
         std::error_code ec;
         if (!fs::is_regular_file(fileName, ec)) return nullptr;
+        // The largest set-up the limits allow is under 2 MB of text.
+        const auto size = fs::file_size(fileName, ec);
+        if (ec || size > MaxSetupFileBytes) return nullptr;
         TIniFile ini;
         if (!ini.LoadFromFile(fileName)) return nullptr;
         return ReadSetupFrom(ini, fileName);

@@ -37,9 +37,11 @@ inline constexpr const char* SetupsFolderName = "Printer setups";
 inline constexpr const char* SetupAppName = "Corvina Game Slip";
 inline constexpr const char* SetupVersion = "1";
 
-// Limits of the reader: a file claiming more is rejected, so a hostile file never
-// makes the reader hold more than 4 * 99 * 99 number positions and 99 * 99 + 99 mark
-// positions (under 50,000 points, below 1 MB). Counts below 0 are rejected too.
+// Limits of the reader: a file above 4 MiB, or claiming more than these counts, is
+// rejected, so a hostile file never makes the reader hold more than 4 * 99 * 99 number
+// positions and 99 * 99 + 99 mark positions (under 50,000 points). Counts below 0 are
+// rejected too.
+inline constexpr uintmax_t MaxSetupFileBytes = 4u << 20; // larger files are not set-ups
 inline constexpr int32_t MaxSetupFields = 4;
 inline constexpr int32_t MaxSetupBalls = 99;
 inline constexpr int32_t MaxSetupDrawn = 12;

@@ -1,6 +1,7 @@
 #include "TicketLayoutU.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/StringU.h"
 
@@ -111,6 +112,20 @@ TTicketLayout BuildTicketLayout(const TPresetListRecord* setup,
             slip.Marks.push_back(
                 {(s.TopX + m.X) * mx, (s.TopY + m.Y) * my, TTicketMarkKind::ExtraMark, 0, 0});
         layout.Slips.push_back(std::move(slip));
+    }
+    // A set-up file may hold any number: keep what reaches the painter within reach of
+    // paper, so that no size or position overflows on the way to device units.
+    auto near = [](double mm) { return std::isfinite(mm) && std::abs(mm) <= MaxPaperMm; };
+    bool fits = near(layout.Look.Width) && near(layout.Look.Height) && near(layout.Look.Radius);
+    for (const TTicketSlip& slip : layout.Slips) {
+        for (const TTicketMark& m : slip.Marks) fits = fits && near(m.X) && near(m.Y);
+        for (const TTicketMark& m : slip.Spots) fits = fits && near(m.X) && near(m.Y);
+    }
+    if (!fits) {
+        layout.Slips.clear();
+        layout.Error = FormatText("The game slip set-up '%s' places marks or sizes more than "
+                                  "%d mm from the paper.",
+                                  s.PresetName.c_str(), static_cast<int>(MaxPaperMm));
     }
     return layout;
 }

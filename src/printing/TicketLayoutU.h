@@ -29,6 +29,9 @@ namespace corvina::printing {
 
 enum class TTicketMarkKind : uint8_t { Number, PanelMark, ExtraMark };
 
+// How far from the paper's corner a mark, or how large, a layout may be.
+inline constexpr double MaxPaperMm = 10000;
+
 struct TTicketMark {
     double X = 0, Y = 0; // centre, in mm from the paper's top-left corner
     TTicketMarkKind Kind = TTicketMarkKind::Number;

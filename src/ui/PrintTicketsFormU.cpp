@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "QtHostU.h"
 #include "TicketPrinterU.h"
@@ -234,14 +236,35 @@ void TPrintTicketsForm::SavePdf() {
                                               QDir(folder).filePath(QStringLiteral("tickets.pdf")),
                                               QStringLiteral("PDF file (*.pdf)"));
     if (file.isEmpty()) return;
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        // The dialog asked about the name without the suffix.
+        file += QStringLiteral(".pdf");
+        if (QFileInfo::exists(file) &&
+            !D->Host.Dialogs().Question(
+                this, QStringLiteral("%1 already exists. Do you want to replace it?").arg(file)))
+            return;
+    }
     D->PdfFolder = QFileInfo(file).absolutePath();
-    QPrinter printer(QPrinter::HighResolution);
-    PrepareTicketPrinter(printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    if (!PrintTickets(printer, D->Layout))
+    // Printed beside the file first and then renamed over it, so that a failed print
+    // leaves an earlier file as it was.
+    const QString part = file + QStringLiteral(".part");
+    bool written = false;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PrepareTicketPrinter(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(part);
+        written = PrintTickets(printer, D->Layout);
+    }
+    std::error_code ec;
+    if (written && QFileInfo(part).size() > 0)
+        std::filesystem::rename(part.toStdString(), file.toStdString(), ec);
+    else
+        ec = std::make_error_code(std::errc::io_error);
+    if (ec) {
+        QFile::remove(part);
         D->Host.Dialogs().Error(this, QStringLiteral("Could not write the file %1.").arg(file));
+    }
 }
 
 QPixmap GrabPrintTicketsSample(TProgram& program, TQtHost& host, QWidget* parent) {

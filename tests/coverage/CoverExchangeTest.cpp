@@ -62,11 +62,12 @@ TExchange RandomExchange(int v, int k, TtdAdditiveGenerator& g) {
 
 // The walk's two families are exactly the subsets the old block covers and the new
 // does not (lost) and the reverse (gained), ascending; the popcount over a bit set
-// agrees with the visits. v = 67 and 70 take the path for windows wider than 64.
+// agrees with the visits. v = 67 and 70 take the path for windows wider than 64;
+// c(10,7,2,6) asks for more outside points than there are (no subset changes).
 TEST(CoverExchange, WalkVisitsExactlyTheChangedSubsets) {
     const TDesign designs[] = {{12, 5, 2, 4, 1, 0}, {14, 6, 3, 6, 1, 0}, {10, 4, 1, 3, 1, 0},
                                {11, 5, 4, 5, 1, 0}, {9, 3, 3, 4, 1, 0},  {67, 4, 2, 3, 1, 0},
-                               {70, 3, 1, 2, 1, 0}};
+                               {70, 3, 1, 2, 1, 0}, {10, 7, 2, 6, 1, 0}};
     TtdAdditiveGenerator g(5);
     for (const auto& d : designs) {
         const int32_t total = Binomial(d.v, d.m);

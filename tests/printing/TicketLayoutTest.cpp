@@ -177,6 +177,10 @@ TEST(TicketLayout, CoveringsThatDoNotFitAreRefusedWithTheReason) {
     noFields.Fields.clear();
     TPresetListRecord flat = good;
     flat.MultiplierY = 0;
+    TPresetListRecord huge = good; // a file may hold any number
+    huge.MarkHeight = 1e300;
+    TPresetListRecord far = good;
+    far.Panels[0].Numbers[0][0].X = 1e7;
 
     struct {
         const char* what;
@@ -212,6 +216,12 @@ TEST(TicketLayout, CoveringsThatDoNotFitAreRefusedWithTheReason) {
          "The game slip set-up 'Test slip' has no field to mark."},
         {"zero multiplier", &flat, Blocks(1),
          "The game slip set-up 'Test slip' needs multipliers above 0."},
+        {"huge mark", &huge, Blocks(1),
+         "The game slip set-up 'Test slip' places marks or sizes more than 10000 mm from the "
+         "paper."},
+        {"far position", &far, Blocks(1),
+         "The game slip set-up 'Test slip' places marks or sizes more than 10000 mm from the "
+         "paper."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
