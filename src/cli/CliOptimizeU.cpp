@@ -356,6 +356,34 @@ void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
     }
 }
 
+// Without --jobs: as many chains (at most one per core, at least one) as fit the
+// memory, each with its share, so a design that fits one chain is not refused.
+void FitChainsToMemory(const TArgs& args, TRunPlan& plan) {
+    const int64_t available = AvailableMemoryBytes();
+    if (available <= 0) return;
+    const int wanted = plan.Jobs;
+    plan.Jobs = 1; // the probe gets the whole speedup budget, as one chain would
+    TChain probe(0, 1);
+    ApplyRunFlags(args, plan, probe);
+    TMainSettings& s = probe.P.Settings;
+    int32_t memory = 256;
+    if (!TryStrToInt(Trim(s.MemAlloc), memory)) memory = 256;
+    int jobs = wanted;
+    int64_t need = 0;
+    for (; jobs >= 1; --jobs) {
+        s.MemAlloc = std::to_string(memory / jobs);
+        need = probe.P.Anneal.EstimatedNeedBytes();
+        if (jobs == 1 || need <= available / jobs) break;
+    }
+    plan.Jobs = jobs;
+    plan.MemoryLimit = jobs > 1 ? available / jobs : 0;
+    if (jobs < wanted && !plan.Quiet)
+        std::fprintf(
+            stderr, "%d chain%s instead of %d: each needs about %lld MB of the %lld MB available\n",
+            jobs, jobs == 1 ? "" : "s", wanted, static_cast<long long>((need + 1048575) / 1048576),
+            static_cast<long long>(available / 1048576));
+}
+
 // Stop rules: requirement met (which stops every chain), time and evaluation limits
 // (each chain's own), Ctrl-C or SIGTERM (a pause, as the Pause command, of every
 // chain). `progress` shows the preparation's progress lines.
@@ -552,6 +580,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
 
     const int32_t seed = static_cast<int32_t>(args.Int("seed", RandomStartSeed(), 1, 2147483646));
     TRunPlan plan = ReadRunPlan(args);
+    if (plan.Jobs > 1 && !args.Has("jobs")) FitChainsToMemory(args, plan);
     const std::vector<int32_t> seeds = ChainSeeds(seed, plan.Jobs);
     TShared shared;
     std::vector<std::unique_ptr<TChain>> chains;
