@@ -214,6 +214,7 @@ struct TChain {
     std::vector<int32_t> BestComplete; // --descend: the smallest complete covering
     std::string LastDescendFile;
     std::exception_ptr Failure;
+    bool Stopped = false; // stopped by the run's stop before it had a covering to offer
     // For the run's progress line, written by the chain's thread.
     std::atomic<int64_t> Evaluations{0};
     std::atomic<bool> Done{false};
@@ -241,15 +242,11 @@ std::vector<int32_t> ChainSeeds(int32_t seed, int jobs) {
     return seeds;
 }
 
-// The best covering's coverage as the run weighs it: every requirement's covered
-// m-subsets times its weight. Chains with the same settings share the weights.
-double BestScore(const TProgram& p) {
-    double score = 0;
-    for (int i = 1; i <= p.Engines.Count(); ++i) {
-        const TCoverEngineClass& e = *p.Engines.Engine(i);
-        score += e.Weight * e.BestCovered;
-    }
-    return score;
+// How much better a's best covering is than b's, by the measure each run uses for
+// its own improvements (coverage and scoring filters). Chains with the same settings
+// share the weights.
+double BestMargin(const TProgram& a, const TProgram& b) {
+    return a.Engines.BestMarginOver(b.Engines) + a.Filters.BestMarginOver(b.Filters);
 }
 
 TRunPlan ReadRunPlan(const TArgs& args) {
@@ -356,6 +353,34 @@ void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
     }
 }
 
+// Without --jobs: as many chains (at most one per core, at least one) as fit the
+// memory, each with its share, so a design that fits one chain is not refused.
+void FitChainsToMemory(const TArgs& args, TRunPlan& plan) {
+    const int64_t available = AvailableMemoryBytes();
+    if (available <= 0) return;
+    const int wanted = plan.Jobs;
+    plan.Jobs = 1; // the probe gets the whole speedup budget, as one chain would
+    TChain probe(0, 1);
+    ApplyRunFlags(args, plan, probe);
+    TMainSettings& s = probe.P.Settings;
+    int32_t memory = 256;
+    if (!TryStrToInt(Trim(s.MemAlloc), memory)) memory = 256;
+    int jobs = wanted;
+    int64_t need = 0;
+    for (; jobs >= 1; --jobs) {
+        s.MemAlloc = std::to_string(memory / jobs);
+        need = probe.P.Anneal.EstimatedNeedBytes();
+        if (jobs == 1 || need <= available / jobs) break;
+    }
+    plan.Jobs = jobs;
+    plan.MemoryLimit = jobs > 1 ? available / jobs : 0;
+    if (jobs < wanted && !plan.Quiet)
+        std::fprintf(
+            stderr, "%d chain%s instead of %d: each needs about %lld MB of the %lld MB available\n",
+            jobs, jobs == 1 ? "" : "s", wanted, static_cast<long long>((need + 1048575) / 1048576),
+            static_cast<long long>(available / 1048576));
+}
+
 // Stop rules: requirement met (which stops every chain), time and evaluation limits
 // (each chain's own), Ctrl-C or SIGTERM (a pause, as the Pause command, of every
 // chain). `progress` shows the preparation's progress lines.
@@ -421,17 +446,27 @@ void InstallStopRules(TChain& c, const TRunPlan& plan, TShared& shared, bool pro
             std::fprintf(stderr, "%s: %lld of %lld %s\n", what, static_cast<long long>(done),
                          static_cast<long long>(total), unit);
         };
-    p.Anneal.OnSpeedupBuild = [showProgress, late](int64_t done, int64_t total) mutable {
+    // With several chains the first one to take Ctrl-C clears the signal, and a chain
+    // met the requirement stops the run: a chain still preparing reads the shared flag.
+    const auto stopAsked = [&shared, multi = plan.Jobs > 1] {
+        if (!multi) return TTerminalHost::InterruptPending();
+        if (TTerminalHost::InterruptPending()) {
+            shared.Interrupted = true;
+            shared.Stop = true;
+        }
+        return shared.Stop.load();
+    };
+    p.Anneal.OnSpeedupBuild = [showProgress, late, stopAsked](int64_t done, int64_t total) mutable {
         showProgress("building the speedup table", done, total, "lists");
-        return !late() && !TTerminalHost::InterruptPending();
+        return !late() && !stopAsked();
     };
-    p.Anneal.OnPreparation = [showProgress](int64_t done, int64_t total) mutable {
+    p.Anneal.OnPreparation = [showProgress, stopAsked](int64_t done, int64_t total) mutable {
         showProgress("preparing the run", done, total, "blocks counted");
-        return !TTerminalHost::InterruptPending();
+        return !stopAsked();
     };
-    p.Anneal.OnGuideEnumeration = [showProgress](int64_t done, int64_t total) mutable {
+    p.Anneal.OnGuideEnumeration = [showProgress, stopAsked](int64_t done, int64_t total) mutable {
         showProgress("building the allowed blocks", done, total, "blocks judged");
-        return !TTerminalHost::InterruptPending();
+        return !stopAsked();
     };
     host.OnIdle = [&c, &shared, pause, late, multi = plan.Jobs > 1] {
         if (c.P.Env.RunState() != rsRunning) return;
@@ -444,7 +479,10 @@ void InstallStopRules(TChain& c, const TRunPlan& plan, TShared& shared, bool pro
         };
     if (plan.Jobs > 1)
         host.OnReport = [&c](const TReportTexts& texts) {
-            const double score = BestScore(c.P);
+            // For the progress line only: the plain weighted coverage.
+            double score = 0;
+            for (int i = 1; i <= c.P.Engines.Count(); ++i)
+                score += c.P.Engines.Engine(i)->Weight * c.P.Engines.Engine(i)->BestCovered;
             std::lock_guard lock(c.ReportLock);
             c.Report = texts;
             c.ReportScore = score;
@@ -477,6 +515,16 @@ bool ImportMother(const TArgs& args, TChain& c) {
     return true;
 }
 
+std::string FailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "failed";
+    }
+}
+
 // Runs the chain to its stop; a failure is kept for the caller's thread.
 void RunChain(TChain& c, const TRunPlan& plan, TShared& shared) {
     try {
@@ -488,7 +536,11 @@ void RunChain(TChain& c, const TRunPlan& plan, TShared& shared) {
         c.P.Env.SetRunState(rsRunning);
     } catch (...) {
         c.Failure = std::current_exception();
-        shared.Stop = true;
+        // Another chain's stop ended this one's preparation: no result, no failure.
+        if (plan.Jobs > 1 && shared.Stop)
+            c.Stopped = true;
+        else
+            shared.Stop = true;
     }
     c.Evaluations = c.P.Engines.Evaluations;
     c.Done = true;
@@ -552,6 +604,7 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
 
     const int32_t seed = static_cast<int32_t>(args.Int("seed", RandomStartSeed(), 1, 2147483646));
     TRunPlan plan = ReadRunPlan(args);
+    if (plan.Jobs > 1 && !args.Has("jobs")) FitChainsToMemory(args, plan);
     const std::vector<int32_t> seeds = ChainSeeds(seed, plan.Jobs);
     TShared shared;
     std::vector<std::unique_ptr<TChain>> chains;
@@ -577,16 +630,20 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         WatchChains(chains, plan, shared);
         for (auto& t : threads) t.join();
     }
-    for (const auto& c : chains)
-        if (c->Failure) std::rethrow_exception(c->Failure);
-
-    // The best chain: the requirement met, then the best covering as the run weighs it;
-    // on a tie the lowest chain.
-    TChain* bestChain = chains[0].get();
+    // The best chain among those with a result: the requirement met, then the best
+    // covering as the run weighs it; on a tie the lowest chain. Without any result the
+    // run fails with the first real failure (a stopped preparation only when no other).
+    TChain* bestChain = nullptr;
     for (const auto& c : chains) {
+        if (c->Failure) continue;
         const bool better =
-            c->Met != bestChain->Met ? c->Met : BestScore(c->P) > BestScore(bestChain->P);
+            !bestChain || (c->Met != bestChain->Met ? c->Met : BestMargin(c->P, bestChain->P) > 0);
         if (better) bestChain = c.get();
+    }
+    if (!bestChain) {
+        for (const auto& c : chains)
+            if (!c->Stopped) std::rethrow_exception(c->Failure);
+        std::rethrow_exception(chains[0]->Failure);
     }
     TChain& best = *bestChain;
     TProgram& p = best.P;
@@ -618,6 +675,11 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         if (plan.Jobs > 1) {
             // Any chain can be run again alone: --seed with its seed and --jobs 1.
             for (const auto& c : chains) {
+                if (c->Failure) {
+                    std::fprintf(stderr, "chain %d, seed %d: no covering (%s)\n", c->Index,
+                                 static_cast<int>(c->Seed), FailureText(c->Failure).c_str());
+                    continue;
+                }
                 const TCoverEngineClass* e = c->P.Engines.Engine(1);
                 std::fprintf(stderr,
                              "chain %d, seed %d: requirement %s, %lld evaluations, %d uncovered\n",

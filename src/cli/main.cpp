@@ -44,7 +44,8 @@ commands:
                          them, and --v --k --t --m --b are then optional
       --seed N           random seed (1..2147483646); the same seed repeats a run
       --jobs N           independent chains on N threads (1..1024, default: the number
-                         of cores; 1 with --descend or --auto-save). Chain 0 uses --seed,
+                         of cores, fewer when they would not fit the free memory; 1
+                         with --descend or --auto-save). Chain 0 uses --seed,
                          chain i 1 + splitmix64(seed * 2^32 + i) mod 2147483646; the
                          first chain to meet the requirement stops the others, and the
                          best covering of all chains is saved. Each chain's seed is

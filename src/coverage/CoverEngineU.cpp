@@ -500,15 +500,29 @@ void TCoverEngines::StoreBestCounts() {
     }
 }
 
+double TCoverEngines::Margin(const TCoverEngineClass& e, int32_t filtered, int32_t filteredBase,
+                             int32_t covered, int32_t coveredBase) const {
+    double value = 0;
+    if (FilteredMode) value = (filtered - filteredBase) * e.Weight;
+    if (value == 0 || !FilteredOverOverall || !FilteredMode)
+        value += (covered - coveredBase) * e.Weight;
+    return value;
+}
+
 double TCoverEngines::ImprovementOverBest() const {
     double sum = 0;
-    for (const TCoverEngineClass* e : Fast) {
-        double value = 0;
-        if (FilteredMode) value = (e->TrialFilteredCovered - e->BestFilteredCovered) * e->Weight;
-        if (value == 0 || !FilteredOverOverall || !FilteredMode)
-            value += (e->TrialCovered - e->BestCovered) * e->Weight;
-        sum += value;
-    }
+    for (const TCoverEngineClass* e : Fast)
+        sum += Margin(*e, e->TrialFilteredCovered, e->BestFilteredCovered, e->TrialCovered,
+                      e->BestCovered);
+    return sum;
+}
+
+double TCoverEngines::BestMarginOver(const TCoverEngines& other) const {
+    double sum = 0;
+    const size_t n = std::min(Fast.size(), other.Fast.size());
+    for (size_t i = 0; i < n; ++i)
+        sum += Margin(*Fast[i], Fast[i]->BestFilteredCovered, other.Fast[i]->BestFilteredCovered,
+                      Fast[i]->BestCovered, other.Fast[i]->BestCovered);
     return sum;
 }
 

@@ -167,6 +167,9 @@ class TCoverEngines {
     bool Holds(int32_t a, int32_t b, int c) const;
     void StoreBestCounts();
     double ImprovementOverBest() const;
+    // How much better this list's best counts are than `other`'s, by the rule of
+    // ImprovementOverBest; both lists hold the same requirements with the same weights.
+    double BestMarginOver(const TCoverEngines& other) const;
     void RefreshWeights();
     double WeightSum() const;
     // ranking gets v + 1 elements: [0] the number of points with demand, then the
@@ -175,6 +178,9 @@ class TCoverEngines {
     std::string SpeedupUsageText(int pos) const;
 
   private:
+    // One engine's share of an improvement: counts against base counts.
+    double Margin(const TCoverEngineClass& e, int32_t filtered, int32_t filteredBase,
+                  int32_t covered, int32_t coveredBase) const;
     const TCoverClass& Cover;
     // The list owns the engines; Fast mirrors it for the hot path and changes only
     // with it (ResetEngines, CreateEngine).

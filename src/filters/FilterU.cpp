@@ -246,6 +246,10 @@ double TFilterUnit::ImprovementTerm() const {
     return WeightSum() * (TrialPassAll - BestPassAll);
 }
 
+double TFilterUnit::BestMarginOver(const TFilterUnit& other) const {
+    return WeightSum() * (BestPassAll - other.BestPassAll);
+}
+
 void TFilterUnit::ResetCounts() {
     RecountAll();
     for (TFilterClass* f : NormalFilters) f->CurrentCount = f->TrialCount = f->BestCount = -1;

@@ -112,6 +112,8 @@ class TFilterUnit {
     void AcceptTrial();
     void StoreBestCounts();
     double ImprovementTerm() const;
+    // The same term for this unit's best counts against `other`'s (same filters).
+    double BestMarginOver(const TFilterUnit& other) const;
     void ResetCounts();
     void RefreshWeights();
     double WeightSum() const;

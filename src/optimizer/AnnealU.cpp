@@ -66,7 +66,7 @@ int64_t TAnnealEngineClass::TabulationBudgetMB() const {
     return std::clamp<int64_t>(budget, 0, MaxTabulationMB);
 }
 
-void TAnnealEngineClass::CheckMemory() const {
+int64_t TAnnealEngineClass::EstimatedNeedBytes() const {
     const TMainSettings& s = P.Settings;
     const TFilterSettings& f = P.FilterSettings;
     struct TRequirement {
@@ -83,6 +83,11 @@ void TAnnealEngineClass::CheckMemory() const {
                   static_cast<int64_t>(sizeof(int32_t));
     }
     need += std::min(TabulationBudgetMB() * 1048576, tables);
+    return need;
+}
+
+void TAnnealEngineClass::CheckMemory() const {
+    const int64_t need = EstimatedNeedBytes();
     const int64_t limit = MemoryLimit > 0 ? MemoryLimit : AvailableMemoryBytes();
     if (limit > 0 && need > limit)
         throw ECorvinaError(FormatText(

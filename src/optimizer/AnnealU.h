@@ -174,6 +174,10 @@ class TAnnealEngineClass {
     void AutoSaveNow();
     void SaveFullConstruction();
 
+    // The bytes a run of the current settings is estimated to need (the figure the
+    // memory check compares with what is available).
+    int64_t EstimatedNeedBytes() const;
+
   private:
     void BeginRun(bool nested);
     int64_t TabulationBudgetMB() const;

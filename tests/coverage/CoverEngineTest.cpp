@@ -283,11 +283,21 @@ TEST(CoverEngine, ImprovementOverBestFilteredOverOverall) {
         int32_t dFiltered, dOverall;
         double expected;
     } cases[] = {{true, 1, 5, 2}, {false, 1, 5, 12}, {true, 0, 5, 10}, {false, 0, -3, -6}};
+    // Another run of the same settings is judged by the same rule, its best counts
+    // taking the place of this run's trial counts.
+    TCoverEngines other(cover);
+    auto& o = other.CreateEngine(8, 3, 2, 3, 1, 1.0);
+    other.SetFilteredList({0, 1, 2});
+    o.CreateSpeedup(0, false, false);
+    other.RecountAll();
     for (const auto& c : cases) {
         engines.FilteredOverOverall = c.overOverall;
         e.TrialFilteredCovered = e.BestFilteredCovered + c.dFiltered;
         e.TrialCovered = e.BestCovered + c.dOverall;
         EXPECT_DOUBLE_EQ(engines.ImprovementOverBest(), c.expected);
+        o.BestFilteredCovered = e.BestFilteredCovered + c.dFiltered;
+        o.BestCovered = e.BestCovered + c.dOverall;
+        EXPECT_DOUBLE_EQ(engines.BestMarginOver(other), -c.expected);
     }
 }
 
