@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -199,6 +200,10 @@ struct TRunPlan {
 struct TShared {
     std::atomic<bool> Stop{false};
     std::atomic<bool> Interrupted{false};
+    // A finished chain wakes the watcher at once, so the run ends when its work does
+    // rather than at the watcher's next look.
+    std::mutex DoneLock;
+    std::condition_variable DoneSignal;
 };
 
 // One independent chain: its own host, program (covering, counts, speedup table,
@@ -543,22 +548,30 @@ void RunChain(TChain& c, const TRunPlan& plan, TShared& shared) {
             shared.Stop = true;
     }
     c.Evaluations = c.P.Engines.Evaluations;
-    c.Done = true;
+    {
+        std::lock_guard lock(shared.DoneLock);
+        c.Done = true;
+    }
+    shared.DoneSignal.notify_all();
 }
 
 // Until every chain has stopped: one progress line a second for the whole run, the
 // best chain's report and the evaluations of all chains.
 void WatchChains(std::vector<std::unique_ptr<TChain>>& chains, const TRunPlan& plan,
-                 const TShared& shared) {
+                 TShared& shared) {
     TStatusLine status;
     bool told = false;
     int64_t lastSum = 0;
     auto lastTime = std::chrono::steady_clock::now();
+    const auto allDone = [&chains] {
+        return std::all_of(chains.begin(), chains.end(),
+                           [](const auto& c) { return c->Done.load(); });
+    };
     for (;;) {
-        bool done = true;
-        for (const auto& c : chains) done = done && c->Done;
-        if (done) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            std::unique_lock lock(shared.DoneLock);
+            if (shared.DoneSignal.wait_for(lock, std::chrono::milliseconds(20), allDone)) break;
+        }
         if (shared.Interrupted && !told) {
             told = true;
             status.End();
