@@ -568,16 +568,19 @@ void WatchChains(std::vector<std::unique_ptr<TChain>>& chains, const TRunPlan& p
                            [](const auto& c) { return c->Done.load(); });
     };
     for (;;) {
+        bool done;
         {
             std::unique_lock lock(shared.DoneLock);
-            if (shared.DoneSignal.wait_for(lock, std::chrono::milliseconds(20), allDone)) break;
+            done = shared.DoneSignal.wait_for(lock, std::chrono::milliseconds(20), allDone);
         }
+        // An interrupt is told even when the chains stopped before this look.
         if (shared.Interrupted && !told) {
             told = true;
             status.End();
             std::fprintf(stderr,
                          "interrupted: stopping every chain and saving the best covering\n");
         }
+        if (done) break;
         const auto now = std::chrono::steady_clock::now();
         if (plan.Quiet || now - lastTime < std::chrono::seconds(1)) continue;
         int64_t sum = 0;
@@ -707,8 +710,12 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
                      evaluations, elapsed > 0 ? evaluations / elapsed : 0.0,
                      static_cast<long long>(moves));
         std::fprintf(stderr, "bias schedule: %s, step %.3g, decay %.4g\n",
-                     p.Anneal.AutoSchedule ? "automatic" : "sliders", p.Anneal.BiasStep,
+                     p.Anneal.AutoSchedule ? "automatic" : "sliders",
+                     p.Anneal.AutoSchedule ? p.Anneal.AutoBaseStep : p.Anneal.BiasStep,
                      p.Anneal.BiasDecay);
+        if (p.Anneal.AutoSchedule)
+            std::fprintf(stderr, "reheats: %d, the step now %g times the design's\n",
+                         p.Anneal.Stall.Changes(), AutoStepFactor(p.Anneal.Stall.Rung()));
         std::fprintf(stderr, "%s after %.3f s: %d blocks%s\n",
                      met ? "requirement met" : "requirement not met", elapsed, b,
                      main && !(descend && met)

@@ -69,6 +69,7 @@ void TAnnealEngineClass::RunLoop() {
         else if (PendingBlockChange < 0)
             RemoveBlocks(0, true);
         if (AutoReduce) PickBlockToRemove(true);
+        if (AutoSchedule) CheckStall();
         CommitMove(UseCyclic ? CyclicMove() : StandardMove());
         P.Host.ProcessMessages();
     }
@@ -328,6 +329,7 @@ void TAnnealEngineClass::CommitMove(int i) {
     ++AppliedMoves;
     const double x = engines.ImprovementOverBest() + P.Filters.ImprovementTerm();
     if (x > 0) {
+        Stall.Improved(engines.Evaluations);
         P.Cover.StoreBest();
         engines.StoreBestCounts();
         P.Filters.StoreBestCounts();

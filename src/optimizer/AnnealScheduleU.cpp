@@ -1,5 +1,7 @@
 #include "AnnealScheduleU.h"
 
+#include <algorithm>
+
 namespace corvina {
 
 TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b) {
@@ -25,6 +27,28 @@ TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks) 
     s.Decay = 0.98;
     s.Step = AutoBiasScale * AutoBiasFactor(onePointGain, blocks) * subsetGain * (1 - s.Decay);
     return s;
+}
+
+double AutoStepFactor(int rung) {
+    static constexpr double Factors[] = {1, 2, 0.5, 4};
+    return Factors[static_cast<unsigned>(rung) % 4];
+}
+
+void TStallWatch::Reset(int64_t evaluations) {
+    Start = RungStart = LastImprovement = evaluations;
+    FRung = 0;
+}
+
+bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs) {
+    const int64_t since = evaluations - std::max(LastImprovement, RungStart);
+    const double budget =
+        std::max(static_cast<double>(AutoStallSweeps) * static_cast<double>(pairs),
+                 AutoStallPatience * static_cast<double>(LastImprovement - Start));
+    if (static_cast<double>(since) <= budget) return false;
+    ++FRung;
+    ++FChanges;
+    RungStart = evaluations;
+    return true;
 }
 
 double SubsetGain(int priority, bool proportional, int onePointGain) {

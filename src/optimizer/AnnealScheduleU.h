@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The bias schedule: the step the bias grows by while the search is stuck, and the
 // factor it shrinks by after each applied move.
 
@@ -22,6 +23,34 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
 constexpr double AutoBiasScale = 0.0007;
 double AutoBiasFactor(int onePointGain, int blocks);
 TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks);
+
+// Reheats of the automatic schedule. No single step suits every design (perfect
+// designs such as c(14,4,3,3) with 91 blocks want two to four times the step that
+// c(15,5,3,3) with 58 blocks wants), so when the best covering has not improved for
+// twice the candidates it took to reach it, and for at least AutoStallSweeps times
+// the block-exchange pairs of the covering, the step moves on to the next of
+// 1, 2, 0.5 and 4 times the design's step, in turn. A hotter step shakes the covering
+// loose; the cooler ones let it settle again. The desktop's sliders never change.
+constexpr double AutoStallPatience = 2;
+constexpr int64_t AutoStallSweeps = 100;
+double AutoStepFactor(int rung);
+
+class TStallWatch {
+  public:
+    // A fresh start (a run, a restart, a new block count) at `evaluations`.
+    void Reset(int64_t evaluations);
+    void Improved(int64_t evaluations) { LastImprovement = evaluations; }
+    // True when the search has stalled long enough for the next rung; it then starts.
+    // `pairs` is the number of block-exchange pairs of the covering, b k (v - k).
+    bool NextRung(int64_t evaluations, int64_t pairs);
+    int Rung() const { return FRung; }
+    int Changes() const { return FChanges; }
+
+  private:
+    int64_t Start = 0, RungStart = 0, LastImprovement = 0;
+    int FRung = 0;
+    int FChanges = 0; // over the whole run, for its summary
+};
 
 // The gain of one m-subset of the main requirement: its priority (0..100) as a
 // share, divided by the gain of one point exchanged when the criterion is

@@ -192,6 +192,7 @@ void TAnnealEngineClass::BeginRun(bool nested) {
             : SliderBiasSchedule(s.VarBias, s.BiasMultiplier, P.Cover.Params.CurrentPointCount,
                                  P.Cover.Params.CurrentBlockSize, P.Cover.BlockCount());
     BiasStep = schedule.Step;
+    AutoBaseStep = schedule.Step;
     BiasDecay = schedule.Decay;
     Extensive = s.Extensive();
     Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
@@ -206,6 +207,13 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     }
     // A command during the restart (a nested pause) may have ended the run.
     P.Host.SetTimerEnabled(ReportTimer, Running);
+}
+
+void TAnnealEngineClass::CheckStall() {
+    const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
+    const int64_t pairs = static_cast<int64_t>(P.Cover.BlockCount()) * k * (v - k);
+    if (Stall.NextRung(P.Engines.Evaluations, pairs))
+        BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
 }
 
 void TAnnealEngineClass::PauseRun() {
@@ -237,6 +245,9 @@ void TAnnealEngineClass::RevertToBest() {
 }
 
 void TAnnealEngineClass::ResetStatistics() {
+    // Every fresh start begins at the design's own step.
+    if (AutoSchedule) BiasStep = AutoBaseStep;
+    Stall.Reset(P.Engines.Evaluations);
     MovesSinceImprovement = 0;
     EqualMoves = 0;
     Improvements = 0;

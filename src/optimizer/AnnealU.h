@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "AnnealScheduleU.h"
 #include "HostU.h"
 #include "core/TypesU.h"
 #include "core/nCkU.h"
@@ -91,6 +92,9 @@ class TAnnealEngineClass {
     // The bias schedule follows AutoBiasSchedule instead of the two sliders
     // (corvina-cli without schedule flags); the desktop program keeps the sliders.
     bool AutoSchedule = false;
+    // The automatic schedule's own step, before its reheats multiply it.
+    double AutoBaseStep = 0;
+    TStallWatch Stall;
     // The bias graph's series: (snapshot number, bias), at most 60 points.
     std::deque<std::pair<int32_t, double>> GraphSeries;
     std::string LastAutoSaved;
@@ -142,6 +146,8 @@ class TAnnealEngineClass {
     void StartRun();
     void PauseRun();
     void RestartFromBest();
+    // The automatic schedule's reheat: the next step when the search has stalled.
+    void CheckStall();
     void RevertToBest();
     void ResetStatistics();
 

@@ -67,3 +67,56 @@ TEST(BiasSchedule, AutomaticScheduleCompletesWhereTheSlidersDefaultDoesNot) {
             << "automatic " << automatic << ": " << rig.Main().BestCovered << " covered";
     }
 }
+
+// The reheat rule on its own: no rung before the floor of 100 sweeps of the covering's
+// exchange pairs, then after twice the candidates the best took; an improvement starts
+// the wait again, and the steps run 1, 2, 0.5, 4 and round again.
+TEST(BiasSchedule, StallsMoveTheStepAlongTheLadder) {
+    TStallWatch w;
+    w.Reset(1000);
+    const int64_t pairs = 50; // floor: 5000 candidates
+    EXPECT_FALSE(w.NextRung(6000, pairs));
+    EXPECT_TRUE(w.NextRung(6001, pairs));
+    EXPECT_EQ(w.Rung(), 1);
+    EXPECT_FALSE(w.NextRung(11001, pairs)); // a new rung waits a whole budget too
+    w.Improved(21000);                      // 20 000 after the start: waits 40 000
+    EXPECT_FALSE(w.NextRung(61000, pairs));
+    EXPECT_TRUE(w.NextRung(61001, pairs));
+    EXPECT_EQ(w.Changes(), 2);
+    const double ladder[] = {1, 2, 0.5, 4, 1, 2};
+    for (int rung = 0; rung < 6; ++rung) EXPECT_EQ(AutoStepFactor(rung), ladder[rung]);
+    w.Reset(70000);
+    EXPECT_EQ(w.Rung(), 0);
+    EXPECT_EQ(w.Changes(), 2); // the run's count goes on
+    EXPECT_FALSE(w.NextRung(75000, pairs));
+}
+
+// A covering below the best known stalls: the automatic schedule reheats and its
+// step is always a rung of the design's own step, while the sliders' step never
+// moves. A pause and a resume start again from the design's step.
+TEST(BiasSchedule, OnlyTheAutomaticScheduleReheats) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        TRig rig(10, 5, 4, 4, 45);
+        rig.p.Anneal.AutoSchedule = automatic;
+        rig.PauseAfter(20000);
+        rig.p.Env.SetRunState(rsRunning);
+        const double base = rig.p.Anneal.BiasStep;
+        ASSERT_GT(base, 0);
+        rig.PauseAfter(3000000);
+        rig.p.Env.SetRunState(rsRunning);
+        const TAnnealEngineClass& a = rig.p.Anneal;
+        if (automatic) {
+            EXPECT_GT(a.Stall.Changes(), 1);
+            EXPECT_EQ(a.AutoBaseStep, base);
+            EXPECT_EQ(a.BiasStep, base * AutoStepFactor(a.Stall.Rung()));
+        } else {
+            EXPECT_EQ(a.Stall.Changes(), 0);
+            EXPECT_EQ(a.BiasStep, base);
+        }
+        rig.PauseAfter(1);
+        rig.p.Env.SetRunState(rsRunning);
+        EXPECT_EQ(a.Stall.Rung(), 0);
+        EXPECT_EQ(a.BiasStep, base);
+    }
+}
