@@ -48,6 +48,20 @@ inline double ExpNegLookup(std::span<const double> t, double x) {
 
 } // namespace
 
+double ExpNegOfLoss(std::span<const double> t, double g, double bias, double scale) {
+    // The product is within a few units in the last place of the quotient the lookup
+    // takes (well under 1e-11 for indices below 10^5), so its integer part is the
+    // lookup's index unless it lies within 1e-9 of an integer; those, and everything
+    // near or beyond the table's ends, take the lookup itself.
+    const double y = g * scale;
+    if (y > 0 && y < static_cast<double>(t.size()) - 2) {
+        const auto i = static_cast<int64_t>(y);
+        const double f = y - static_cast<double>(i);
+        if (f > 1e-9 && f < 1 - 1e-9) return t[static_cast<size_t>(i)];
+    }
+    return ExpNegLookup(t, g / bias);
+}
+
 int ExpNegTableSize() {
     return static_cast<int>(ExpNegTable().Entries.size());
 }
@@ -87,9 +101,11 @@ double TAnnealEngineClass::Gain(int block, int32_t oldRank, int32_t newRank) {
 // candidates are settled without it.
 bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chosen, int block,
                                 int32_t newRank) {
+    // Not on the loss's dependency chain: the division runs while g is computed.
+    const double scale = -1000.0 / Bias;
     if (g <= bestGain) return false;
     if (g < 0 && r < 0) r = P.Random.AsFloat();
-    if (g >= 0 || ExpNegLookup(ExpTable, g / Bias) > r) {
+    if (g >= 0 || ExpNegOfLoss(ExpTable, g, Bias, scale) > r) {
         bestGain = g;
         chosen = block;
         P.Cover.Block(block)->PendingRank = newRank;
