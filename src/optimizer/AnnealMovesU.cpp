@@ -46,9 +46,7 @@ inline double ExpNegLookup(std::span<const double> t, double x) {
     return t[i < t.size() ? i : t.size() - 1];
 }
 
-} // namespace
-
-double ExpNegOfLoss(std::span<const double> t, double g, double bias, double scale) {
+inline double ExpNegOfLossInline(std::span<const double> t, double g, double bias, double scale) {
     // The product is within a few units in the last place of the quotient the lookup
     // takes (well under 1e-11 for indices below 10^5), so its integer part is the
     // lookup's index unless it lies within 1e-9 of an integer; those, and everything
@@ -60,6 +58,12 @@ double ExpNegOfLoss(std::span<const double> t, double g, double bias, double sca
         if (f > 1e-9 && f < 1 - 1e-9) return t[static_cast<size_t>(i)];
     }
     return ExpNegLookup(t, g / bias);
+}
+
+} // namespace
+
+double ExpNegOfLoss(std::span<const double> t, double g, double bias, double scale) {
+    return ExpNegOfLossInline(t, g, bias, scale);
 }
 
 int ExpNegTableSize() {
@@ -105,7 +109,7 @@ bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chos
     const double scale = -1000.0 / Bias;
     if (g <= bestGain) return false;
     if (g < 0 && r < 0) r = P.Random.AsFloat();
-    if (g >= 0 || ExpNegOfLoss(ExpTable, g, Bias, scale) > r) {
+    if (g >= 0 || ExpNegOfLossInline(ExpTable, g, Bias, scale) > r) {
         bestGain = g;
         chosen = block;
         P.Cover.Block(block)->PendingRank = newRank;
