@@ -213,8 +213,10 @@ const int32_t* TAnnealEngineClass::ExchangeRow(int i, const TCoveringBlock& b) {
 // first candidate of a block it is what the block's draw left over.
 int32_t TAnnealEngineClass::RandomExchange(int block) {
     const TCoveringBlock& b = *P.Cover.Block(block);
-    const int k = static_cast<int>(b.Points.size());
-    const int32_t n = k * b.Complement[0];
+    // Every block has the run's k points and v - k others: taken from the parameters,
+    // the exchange's number does not wait for the block's own arrays.
+    const int k = P.Cover.Params.CurrentBlockSize;
+    const int32_t n = k * (P.Cover.Params.CurrentPointCount - k);
     int32_t e;
     if (DrawRest >= 0 && n > 0) {
         e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
