@@ -298,7 +298,8 @@ void TAnnealEngineClass::DemandCandidates(int i, TCoveringBlock& block, double& 
 // one is not better than the best so far, and go on with other blocks until sampling
 // ends. The cyclic search tries the candidates of the most needed points first and
 // weighs gains by the total weight.
-template <bool Cyclic_> int TAnnealEngineClass::SampleMove() {
+// Flattened: the candidate's draw, row read and acceptance test are inlined into the loop.
+template <bool Cyclic_> [[gnu::flatten]] int TAnnealEngineClass::SampleMove() {
     double bestGain = NoGain;
     int chosen = 0;
     for (;;) {
