@@ -48,9 +48,9 @@ inline double ExpNegLookup(std::span<const double> t, double x) {
 
 inline double ExpNegOfLossInline(std::span<const double> t, double g, double bias, double scale) {
     // The product is within a few units in the last place of the quotient the lookup
-    // takes (well under 1e-11 for indices below 10^5), so its integer part is the
-    // lookup's index unless it lies within 1e-9 of an integer; those, and everything
-    // near or beyond the table's ends, take the lookup itself.
+    // takes (under 1e-10 for any index the table can have, at most 10^5), so its
+    // integer part is the lookup's index unless it lies within 1e-9 of an integer;
+    // those, and everything near or beyond the table's ends, take the lookup itself.
     const double y = g * scale;
     if (y > 0 && y < static_cast<double>(t.size()) - 2) {
         const auto i = static_cast<int64_t>(y);
