@@ -1,6 +1,7 @@
 #pragma once
 // Additive lagged-Fibonacci generator seeded from the minimal standard generator.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "MinStdPRNGU.h"
@@ -11,8 +12,11 @@ class TtdAdditiveGenerator final : public TtdBasePRNG {
   public:
     explicit TtdAdditiveGenerator(int32_t seed);
     double AsFloat() override {
-        double x = Table[First] + Table[Second];
-        if (x >= 1.0) x -= 1.0;
+        const double sum = Table[First] + Table[Second];
+        // The sum wraps half the time, at random: subtracting 0 or 1 (the same result
+        // as the test) keeps a branch the processor would mispredict off the hot path.
+        const uint64_t wrap = uint64_t{0} - static_cast<uint64_t>(sum >= 1.0);
+        const double x = sum - std::bit_cast<double>(wrap & std::bit_cast<uint64_t>(1.0));
         Table[First] = x;
         First = First == 54 ? 0 : First + 1;
         Second = Second == 54 ? 0 : Second + 1;

@@ -184,6 +184,10 @@ int32_t TCoverEngineClass::Walk(const int32_t* oldList, const int32_t* newList) 
 
 int32_t TCoverEngineClass::Delta(int32_t a, int32_t b, int c) {
     if (Exchange) return ExchangeDelta(a, b, c);
+    return ListDelta(a, b, c);
+}
+
+inline int32_t TCoverEngineClass::ListDelta(int32_t a, int32_t b, int c) {
     if (b != NewRank) {
         NewList = Speedup->GetList(b, 0);
         NewRank = b;
@@ -464,6 +468,14 @@ double TCoverEngines::EvaluateMove(int32_t a, int32_t b, int c) {
     PendingNew = b;
     PendingPosition = c;
     double sum = 0;
+    // One engine without a filtered list, the common case: the loop below reduced to
+    // what it computes then, with the list delta inlined.
+    if (Fast.size() == 1 && !FilteredMode) {
+        TCoverEngineClass& e = *Fast.front();
+        const int32_t delta = e.Exchange ? e.ExchangeDelta(a, b, c) : e.ListDelta(a, b, c);
+        e.TrialCovered = e.Covered + delta;
+        return sum += delta * e.Weight;
+    }
     for (TCoverEngineClass* e : Fast) {
         const int32_t delta = e->Delta(a, b, c);
         e->TrialCovered = e->Covered + delta;

@@ -103,6 +103,8 @@ class TCoverEngineClass {
     }
 
   private:
+    friend class TCoverEngines;
+    int32_t ListDelta(int32_t a, int32_t b, int c);
     template <bool Filtered> int32_t Walk(const int32_t* oldList, const int32_t* newList);
     void AddDemand(int32_t rank, int32_t amount);
     template <class T> void RecountInto(std::vector<T>& counts, const TSpeedupProgress& progress);

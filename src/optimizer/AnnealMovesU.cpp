@@ -46,7 +46,25 @@ inline double ExpNegLookup(std::span<const double> t, double x) {
     return t[i < t.size() ? i : t.size() - 1];
 }
 
+inline double ExpNegOfLossInline(std::span<const double> t, double g, double bias, double scale) {
+    // The product is within a few units in the last place of the quotient the lookup
+    // takes (under 1e-10 for any index the table can have, at most 10^5), so its
+    // integer part is the lookup's index unless it lies within 1e-9 of an integer;
+    // those, and everything near or beyond the table's ends, take the lookup itself.
+    const double y = g * scale;
+    if (y > 0 && y < static_cast<double>(t.size()) - 2) {
+        const auto i = static_cast<int64_t>(y);
+        const double f = y - static_cast<double>(i);
+        if (f > 1e-9 && f < 1 - 1e-9) return t[static_cast<size_t>(i)];
+    }
+    return ExpNegLookup(t, g / bias);
+}
+
 } // namespace
+
+double ExpNegOfLoss(std::span<const double> t, double g, double bias, double scale) {
+    return ExpNegOfLossInline(t, g, bias, scale);
+}
 
 int ExpNegTableSize() {
     return static_cast<int>(ExpNegTable().Entries.size());
@@ -88,9 +106,11 @@ double TAnnealEngineClass::Gain(int block, int32_t oldRank, int32_t newRank) {
 // candidates are settled without it.
 bool TAnnealEngineClass::Accept(double g, double& r, double& bestGain, int& chosen, int block,
                                 int32_t newRank) {
+    // Not on the loss's dependency chain: the division runs while g is computed.
+    const double scale = -1000.0 / Bias;
     if (g <= bestGain) return false;
     if (g < 0 && r < 0) r = P.Random.AsFloat();
-    if (g >= 0 || ExpNegLookup(ExpTable, g / Bias) > r) {
+    if (g >= 0 || ExpNegOfLossInline(ExpTable, g, Bias, scale) > r) {
         bestGain = g;
         chosen = block;
         P.Cover.Block(block)->PendingRank = newRank;
@@ -194,8 +214,10 @@ const int32_t* TAnnealEngineClass::ExchangeRow(int i, const TCoveringBlock& b) {
 // first candidate of a block it is what the block's draw left over.
 int32_t TAnnealEngineClass::RandomExchange(int block) {
     const TCoveringBlock& b = *P.Cover.Block(block);
-    const int k = static_cast<int>(b.Points.size());
-    const int32_t n = k * b.Complement[0];
+    // Every block has the run's k points and v - k others: taken from the parameters,
+    // the exchange's number does not wait for the block's own arrays.
+    const int k = P.Cover.Params.CurrentBlockSize;
+    const int32_t n = k * (P.Cover.Params.CurrentPointCount - k);
     int32_t e;
     if (DrawRest >= 0 && n > 0) {
         e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
@@ -277,7 +299,8 @@ void TAnnealEngineClass::DemandCandidates(int i, TCoveringBlock& block, double& 
 // one is not better than the best so far, and go on with other blocks until sampling
 // ends. The cyclic search tries the candidates of the most needed points first and
 // weighs gains by the total weight.
-template <bool Cyclic_> int TAnnealEngineClass::SampleMove() {
+// Flattened: the candidate's draw, row read and acceptance test are inlined into the loop.
+template <bool Cyclic_> [[gnu::flatten]] int TAnnealEngineClass::SampleMove() {
     double bestGain = NoGain;
     int chosen = 0;
     for (;;) {

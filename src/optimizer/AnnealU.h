@@ -24,6 +24,10 @@ class TCoveringBlock;
 double ExpNeg(double x);
 std::span<const double> ExpNegEntries();
 int ExpNegTableSize();
+// ExpNeg(g / bias) for a loss g < 0, read from `table` (ExpNegEntries) with
+// scale = -1000 / bias: the same value as the two divisions, which it takes only
+// where the product cannot tell the index.
+double ExpNegOfLoss(std::span<const double> table, double g, double bias, double scale);
 
 // Captions of the two bias sliders for a position.
 std::string BiasExpansionCaption(int position);

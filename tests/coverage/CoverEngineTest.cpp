@@ -139,8 +139,10 @@ struct TEngineRig {
             const int32_t a = cover.Block(pos)->Rank;
             const int32_t b = g.AsInteger(cover.Params.PossibleBlockCount);
             ASSERT_EQ(engines.EvaluateMove(a, a, pos), 0.0);
-            engines.EvaluateMove(a, b, pos);
+            const double value = engines.EvaluateMove(a, b, pos);
             const int32_t trial = e.TrialCovered, trialFiltered = e.TrialFilteredCovered;
+            if (!engines.FilteredMode && engines.Count() == 1)
+                ASSERT_EQ(value, (trial - e.Covered) * e.Weight);
             if (g.AsFloat() < 0.5) continue;
             engines.ApplyMove();
             cover.Block(pos)->ResetFromRank(b);
@@ -201,12 +203,20 @@ TEST(CoverEngine, IncrementalCountsEqualARecount) {
 }
 
 TEST(CoverEngine, EveryTrialCountMatchesTheRecountAfterTheMove) {
-    TEngineRig rig({10, 4, 3, 4, 2, 25}, true);
-    rig.engines.CreateEngine(10, 4, 3, 4, 2, 1.0);
-    rig.engines.SetFilteredList(RandomSortedSubset(210, 60, rig.g));
-    rig.engines.Engine(1)->CreateSpeedup(0, true, false);
-    rig.engines.RecountAll();
-    rig.RandomWalk(150, true);
+    // A lone engine without a filtered list takes a path of its own.
+    for (bool filtered : {true, false})
+        for (auto choice : {TCoverEngineClass::ecNever, TCoverEngineClass::ecAlways}) {
+            SCOPED_TRACE(testing::Message() << "filtered " << filtered << " choice " << choice);
+            TEngineRig rig({10, 4, 3, 4, 2, 25}, true);
+            auto& e = rig.engines.CreateEngine(10, 4, 3, 4, 2, 1.0);
+            if (filtered) rig.engines.SetFilteredList(RandomSortedSubset(210, 60, rig.g));
+            e.ExchangeChoice = choice;
+            e.CreateSpeedup(0, true, false);
+            rig.engines.RecountAll();
+            rig.engines.RefreshWeights();
+            ASSERT_GT(e.Weight, 0.0);
+            rig.RandomWalk(150, true);
+        }
 }
 
 TEST(CoverEngine, BaseCoverageTwoLosesOnlyAtTheThreshold) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "OptimizerRig.h"
+#include "core/AdditivePRNGU.h"
 #include "core/nCkU.h"
 
 using namespace corvina;
@@ -25,6 +26,38 @@ TEST(ExpNeg, TableAndLookup) {
     for (double x : {0.0005, 0.5, 1e300, std::numeric_limits<double>::infinity()})
         EXPECT_EQ(ExpNeg(x), 1.0) << x;
     EXPECT_EQ(ExpNeg(std::nan("")), ExpNeg(-1000));
+}
+
+// The acceptance test's lookup by one multiplication must pick the entry the two
+// divisions pick: at exact multiples of the step, next to them, at the table's ends and
+// for biases the quotient cannot use.
+TEST(ExpNeg, LossLookupMatchesTheQuotient) {
+    const std::span<const double> table = ExpNegEntries();
+    const auto check = [&](double g, double bias) {
+        EXPECT_EQ(ExpNegOfLoss(table, g, bias, -1000.0 / bias), ExpNeg(g / bias))
+            << "g " << g << " bias " << bias;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bias : {1.0, 0.5, 0.001, 0.003, 1e-3 / 7, 0.1, 1e-4, 1e-9, -0.002, 0.0, -0.0, inf})
+        for (double g : {-1.0, -2.0, -3.0, -7.0, -0.5, -0.25, -1e-300, -18.42, -18.419, -1e6})
+            check(g, bias);
+    // Quotients on and next to every step boundary of a stretch of the table, both ends.
+    for (int i = 1; i < 400; ++i)
+        for (double bias : {0.001, 0.01, 0.3}) {
+            for (int end : {0, 18000}) {
+                const double g = -(end + i) * 0.001 * bias;
+                check(g, bias);
+                check(std::nextafter(g, 0.0), bias);
+                check(std::nextafter(g, -1.0), bias);
+            }
+        }
+    // Gains as the engines make them (a delta times a weight) over a drifting bias.
+    TtdAdditiveGenerator random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const double weight = 1.0 / (1 + random.AsInteger(300));
+        const double g = -(1 + random.AsInteger(40)) * weight;
+        check(g, random.AsFloat() * std::pow(10.0, -random.AsInteger(6)));
+    }
 }
 
 TEST(Moves, SmallDesignsReachCompleteCoverings) {
