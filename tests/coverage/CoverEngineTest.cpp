@@ -141,8 +141,9 @@ struct TEngineRig {
             ASSERT_EQ(engines.EvaluateMove(a, a, pos), 0.0);
             const double value = engines.EvaluateMove(a, b, pos);
             const int32_t trial = e.TrialCovered, trialFiltered = e.TrialFilteredCovered;
-            if (!engines.FilteredMode && engines.Count() == 1)
+            if (!engines.FilteredMode && engines.Count() == 1) {
                 ASSERT_EQ(value, (trial - e.Covered) * e.Weight);
+            }
             if (g.AsFloat() < 0.5) continue;
             engines.ApplyMove();
             cover.Block(pos)->ResetFromRank(b);
