@@ -72,6 +72,17 @@ class TExchangeFan {
         return true;
     }
     int LastClass() const { return Need[0] ? 0 : Need[1] ? 1 : 2; }
+    static int32_t PopCount(uint64_t x) {
+#if defined(__POPCNT__) || !defined(__x86_64__)
+        return std::popcount(x);
+#else
+        // Without the instruction the library call costs more than this.
+        x -= (x >> 1) & 0x5555555555555555ULL;
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+        return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
+#endif
+    }
     // The bits of the points of class c after prev, whose ranks start at `base`; bit
     // j stands for point prev + 1 + j.
     uint64_t Window(const uint64_t* bits, uint32_t base, int c, int prev) const {
@@ -100,7 +111,7 @@ class TExchangeFan {
             if (V - prev <= 64) {
                 const uint64_t w = Window(bits, static_cast<uint32_t>(rank + cell[0]), c, prev);
                 if (c == 2) Spread(w, prev);
-                return std::popcount(w);
+                return PopCount(w);
             }
             int32_t n = 0;
             for (int j = FirstAfter[c][prev]; j < ClassSize[c]; ++j) {
@@ -116,18 +127,24 @@ class TExchangeFan {
         const int limit = Limit();
         int32_t n = 0;
         if (remaining == 2 && V - prev <= 65) {
-            // The most numerous level: the last place's window without a call.
-            for (int y = prev + 1; y <= limit; ++y) {
-                const int c = Class[y];
+            // The most numerous level: the last place's window without a call. The
+            // class of the last place follows from the class taken here.
+            int lastAfter[4] = {-1, -1, -1, -1};
+            for (int c = 0; c < 3; ++c) {
                 if (Need[c] == 0) continue;
                 --Need[c];
-                const int last = LastClass();
+                lastAfter[c] = LastClass();
                 ++Need[c];
+            }
+            for (int y = prev + 1; y <= limit; ++y) {
+                const int last = lastAfter[Class[y]];
+                if (last < 0) continue;
+                const int c = Class[y];
                 const int32_t r = rank + cell[y - prev - 1] + Offset[0][V - y][0];
                 const uint64_t w = Window(bits, static_cast<uint32_t>(r), last, y);
                 if (!w) continue;
                 if (last == 2) Spread(w, y);
-                const int32_t s = std::popcount(w);
+                const int32_t s = PopCount(w);
                 n += s;
                 if (c == 2) Acc[y] += s;
             }
