@@ -63,7 +63,48 @@ void EvaluateMoves(benchmark::State& state, int v, int k, int t, int m, int bloc
     state.SetItemsProcessed(state.iterations());
 }
 
+// Every replacement of one removed point of a random block, as the fan order
+// draws them: one fan and v - k served deltas per iteration. Items are deltas.
+void EvaluateFans(benchmark::State& state, int v, int k, int t, int m, int blocks) {
+    static std::map<std::vector<int64_t>, std::unique_ptr<TRig>> rigs;
+    auto& slot = rigs[{v, k, t, m, blocks}];
+    if (!slot)
+        slot = std::make_unique<TRig>(v, k, t, m, blocks, 0, false, TCoverEngineClass::ecAuto);
+    TRig& rig = *slot;
+    rig.engines.BuildFans(true);
+    double sum = 0;
+    int64_t deltas = 0;
+    for (auto _ : state) {
+        const int pos = 1 + rig.g.AsInteger(blocks);
+        const TCoveringBlock& b = *rig.cover.Block(pos);
+        const int place = rig.g.AsInteger(k);
+        for (int j = 1; j <= b.Complement[0]; ++j) {
+            std::copy(b.Points.begin(), b.Points.end(), rig.candidate.begin());
+            rig.candidate[place] = b.Complement[j];
+            std::sort(rig.candidate.begin(), rig.candidate.end());
+            sum += rig.engines.EvaluateMove(b.Rank, BlockRank(rig.candidate.data(), v, k), pos);
+            ++deltas;
+        }
+    }
+    rig.engines.BuildFans(false);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(deltas);
+}
+
 } // namespace
+
+static void BM_EvaluateFan_49_6_3_6_b163(benchmark::State& state) {
+    EvaluateFans(state, 49, 6, 3, 6, 163);
+}
+BENCHMARK(BM_EvaluateFan_49_6_3_6_b163)->Unit(benchmark::kMillisecond);
+static void BM_EvaluateFan_30_6_3_6_b30(benchmark::State& state) {
+    EvaluateFans(state, 30, 6, 3, 6, 30);
+}
+BENCHMARK(BM_EvaluateFan_30_6_3_6_b30)->Unit(benchmark::kMicrosecond);
+static void BM_EvaluateFan_27_6_4_6_b100(benchmark::State& state) {
+    EvaluateFans(state, 27, 6, 4, 6, 100);
+}
+BENCHMARK(BM_EvaluateFan_27_6_4_6_b100)->Unit(benchmark::kMicrosecond);
 
 static void BM_EvaluateMove_49_6_3_6_b163(benchmark::State& state) {
     EvaluateMoves(state, 49, 6, 3, 6, 163);

@@ -72,6 +72,7 @@ template <class F> decltype(auto) TCoverEngineClass::WithCounts(F&& f) {
 }
 
 void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress& progress) {
+    ++CountsVersion;
     Speedup->ResizePositionCache();
     PointDemandEnabled = pointDemandEnabled;
     if (!Exchange) {
@@ -207,6 +208,7 @@ inline int32_t TCoverEngineClass::ListDelta(int32_t a, int32_t b, int c) {
 }
 
 void TCoverEngineClass::Apply() {
+    ++CountsVersion;
     if (Exchange) {
         ExchangeApply();
         return;
@@ -266,6 +268,7 @@ int32_t TCoverEngineClass::ExchangeDelta(int32_t a, int32_t b, int c) {
         }
     }
     const bool filtered = UseFilteredDelta && !FilterMark.empty();
+    FanServed = false;
     if (onlyOld <= 1) {
         ExchangePending = true;
         ExchangeOld = a;
@@ -275,6 +278,22 @@ int32_t TCoverEngineClass::ExchangeDelta(int32_t a, int32_t b, int c) {
         if (onlyOld == 0) {
             FilteredDelta = 0;
             return 0;
+        }
+        if (!filtered) {
+            const bool held = FanRank == a && FanOut == out && FanVersion == CountsVersion;
+            if (held || BuildFans) {
+                if (!held) {
+                    const TCoverEngineDataClass& d = *Data;
+                    Fan.Build(d.v, d.k, d.t, d.m, ExchangeBlock.data(), out, AtL.data(),
+                              OneShort.data());
+                    FanRank = a;
+                    FanOut = out;
+                    FanVersion = CountsVersion;
+                }
+                FanServed = true;
+                ++FanDeltas;
+                return Fan.Delta(in);
+            }
         }
         return filtered ? WalkExchange<true>() : WalkExchange<false>();
     }
@@ -488,6 +507,12 @@ double TCoverEngines::EvaluateMove(int32_t a, int32_t b, int c) {
         sum += value;
     }
     return sum;
+}
+
+bool TCoverEngines::AllWalkExchanges() const {
+    for (const TCoverEngineClass* e : Fast)
+        if (!e->UsesExchangeWalk()) return false;
+    return !Fast.empty();
 }
 
 bool TCoverEngines::Holds(int32_t a, int32_t b, int c) const {

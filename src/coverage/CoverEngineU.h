@@ -10,6 +10,7 @@
 
 #include "CoverEngineDataU.h"
 #include "CoverSpeedupU.h"
+#include "ExchangeFanU.h"
 #include "core/BaseStoreU.h"
 #include "core/CoverU.h"
 
@@ -96,6 +97,16 @@ class TCoverEngineClass {
     std::vector<int32_t> CountsCopy() const;
     // True when the last Delta was a one-point exchange done by the exchange walk.
     bool LastDeltaWalked() const { return ExchangePending; }
+    // When set, a one-point exchange out of a block whose (rank, out) has no fan for
+    // the current counts builds one (TExchangeFan): the deltas of every replacement
+    // of `out`, for the move procedure's order that tries them one after another.
+    // A fan, once built, serves its exchanges until the counts change, set or not.
+    // Not with the filtered delta (its marks are bytes, visited one by one).
+    bool BuildFans = false;
+    // True when the last Delta was served by a fan; how many were (for tests and
+    // speed figures).
+    bool LastDeltaFromFan() const { return FanServed; }
+    int64_t FanDeltas = 0;
     // True when Apply would commit the move a -> b (the last Delta's, still held).
     bool Holds(int32_t a, int32_t b) const {
         if (ExchangePending) return ExchangeOld == a && ExchangeNew == b;
@@ -138,6 +149,14 @@ class TCoverEngineClass {
     int8_t ExchangeOut = 0, ExchangeIn = 0;
     TShortIntArray ExchangeBlock, ExchangeOther;
     TExchangeWalk Walker;
+    // Bumped whenever the counts change (apply, recount): a fan is valid for the
+    // block rank and point it was built for and this version only.
+    uint64_t CountsVersion = 0;
+    uint64_t FanVersion = 0;
+    int32_t FanRank = -1;
+    int FanOut = 0;
+    bool FanServed = false;
+    TExchangeFan Fan;
 };
 
 // The engine list (main engine first, additional second) with the values the
@@ -164,6 +183,12 @@ class TCoverEngines {
     void RecountAll();
     double EvaluateMove(int32_t a, int32_t b, int c);
     void ApplyMove();
+    // Whether every engine evaluates one-point exchanges by the exchange walk.
+    bool AllWalkExchanges() const;
+    // Sets BuildFans on every engine.
+    void BuildFans(bool on) {
+        for (TCoverEngineClass* e : Fast) e->BuildFans = on;
+    }
     // True when the last evaluation was this move and every engine still holds its
     // lists, so ApplyMove may follow without evaluating it again.
     bool Holds(int32_t a, int32_t b, int c) const;

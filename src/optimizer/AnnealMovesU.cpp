@@ -218,19 +218,59 @@ int32_t TAnnealEngineClass::RandomExchange(int block) {
     // the exchange's number does not wait for the block's own arrays.
     const int k = P.Cover.Params.CurrentBlockSize;
     const int32_t n = k * (P.Cover.Params.CurrentPointCount - k);
-    int32_t e;
+    return ExchangeRank(block, b, DrawExchange(n));
+}
+
+// One of n exchanges; for the first candidate of a block it is what the block's
+// draw left over.
+int32_t TAnnealEngineClass::DrawExchange(int32_t n) {
     if (DrawRest >= 0 && n > 0) {
-        e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
+        const int32_t e = std::min(static_cast<int32_t>(DrawRest * n), n - 1);
         DrawRest = -1;
-    } else {
-        e = P.Random.AsInteger(n);
+        return e;
     }
+    return P.Random.AsInteger(n);
+}
+
+// The rank of exchange e of the block at position `block`.
+int32_t TAnnealEngineClass::ExchangeRank(int block, const TCoveringBlock& b, int32_t e) {
+    const int k = static_cast<int>(b.Points.size());
     if (const int32_t* row = ExchangeRow(block, b)) {
         if (HasScoringFilters) ExchangedPoints(b, e);
         return row[e];
     }
     ExchangedPoints(b, e);
     return BlockRankUnchecked(Candidate.data(), P.Cover.Params.CurrentPointCount, k, RankTables);
+}
+
+bool TAnnealEngineClass::FanOrderActive() const {
+    return FanOrder && AllowedBlocks.empty() && !HasScoringFilters && !P.Engines.FilteredMode &&
+           P.Engines.AllWalkExchanges();
+}
+
+// A new block's first candidate, drawn as any other; its removed point's other
+// replacements are kept for the samples that follow.
+int32_t TAnnealEngineClass::StartFan(int block, const TCoveringBlock& b) {
+    const int k = static_cast<int>(b.Points.size());
+    const int outside = b.Complement[0];
+    const int32_t n = k * outside;
+    const int32_t e = DrawExchange(n);
+    FanBlock = block;
+    FanPlace = e % k;
+    FanRest.resize(static_cast<size_t>(outside));
+    FanLeft = 0;
+    for (int j = 0; j < outside; ++j)
+        if (j != e / k) FanRest[FanLeft++] = static_cast<int8_t>(j);
+    return ExchangeRank(block, b, e);
+}
+
+// One of the replacements left, uniformly, taken out of those left.
+int32_t TAnnealEngineClass::NextFanExchange(const TCoveringBlock& b) {
+    const int k = static_cast<int>(b.Points.size());
+    const int32_t i = P.Random.AsInteger(FanLeft);
+    const int j = FanRest[i];
+    FanRest[i] = FanRest[--FanLeft];
+    return ExchangeRank(FanBlock, b, j * k + FanPlace);
 }
 
 // After each sampled block: raise the bias when nothing is acceptable yet, and say
@@ -303,20 +343,37 @@ void TAnnealEngineClass::DemandCandidates(int i, TCoveringBlock& block, double& 
 template <bool Cyclic_> [[gnu::flatten]] int TAnnealEngineClass::SampleMove() {
     double bestGain = NoGain;
     int chosen = 0;
+    // The fan order runs only while nothing is chosen: once a block is chosen the
+    // next block gets a single sample anyway. Every call starts afresh, as the state
+    // may have changed since the last one.
+    bool fan = false;
+    if constexpr (!Cyclic_) fan = FanOrderActive();
+    FanLeft = 0;
     for (;;) {
         double r = -1;
-        const int i = DrawBlock(chosen);
-        if (i == 0) return chosen;
+        const bool more = fan && FanLeft > 0 && chosen == 0;
+        const int i = more ? FanBlock : DrawBlock(chosen);
+        if (i == 0) break;
         TCoveringBlock& block = *P.Cover.Block(i);
         block.PendingRank = -1;
         if constexpr (Cyclic_) DemandCandidates(i, block, bestGain, chosen);
+        const bool fanned = fan && chosen == 0;
+        bool first = true;
         do {
-            const int32_t newRank = DrawCandidate(i, block);
+            const int32_t newRank = !fanned || !first ? DrawCandidate(i, block)
+                                    : more            ? NextFanExchange(block)
+                                                      : StartFan(i, block);
+            // Only a fan's first candidate builds it; the others are served by it.
+            const bool build = fanned && first && !more;
+            first = false;
+            if (build) P.Engines.BuildFans(true);
             double g = Gain(i, block.Rank, newRank);
+            if (build) P.Engines.BuildFans(false);
             if constexpr (Cyclic_) g /= TotalWeight;
             P.Host.ProcessMessages();
             if (!Accept(g, r, bestGain, chosen, i, newRank)) break;
         } while (Extensive && block.PendingRank >= 0);
+        if (block.PendingRank >= 0) FanLeft = 0; // the fan's block is chosen
         if (SampledBlockEnds(chosen, block)) break;
     }
     return chosen;

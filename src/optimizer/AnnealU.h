@@ -99,6 +99,14 @@ class TAnnealEngineClass {
     // The automatic schedule's own step, before its reheats multiply it.
     double AutoBaseStep = 0;
     TStallWatch Stall;
+    // On lotto-scale designs (every engine on the exchange walk, no guide mode,
+    // scoring filter or cyclic search) the samples after a block's first candidate
+    // take the same block and the same removed point with the other replacements,
+    // each drawn at random from those left, while nothing is chosen: the engines
+    // then evaluate all replacements of that point in one pass (TExchangeFan). Only
+    // the order of the candidates changes; each is still one evaluation and one
+    // acceptance test. Off: every sample draws a new block.
+    bool FanOrder = true;
     // The bias graph's series: (snapshot number, bias), at most 60 points.
     std::deque<std::pair<int32_t, double>> GraphSeries;
     std::string LastAutoSaved;
@@ -199,6 +207,11 @@ class TAnnealEngineClass {
     int DrawBlock(int chosen);
     bool SampledBlockEnds(int chosen, const TCoveringBlock& block);
     int32_t RandomExchange(int block);
+    int32_t DrawExchange(int32_t n);
+    int32_t ExchangeRank(int block, const TCoveringBlock& b, int32_t exchange);
+    bool FanOrderActive() const;
+    int32_t StartFan(int block, const TCoveringBlock& b);
+    int32_t NextFanExchange(const TCoveringBlock& b);
     const int32_t* ExchangeRow(int block, const TCoveringBlock& b);
     void ExchangedPoints(const TCoveringBlock& b, int32_t exchange);
     int32_t DrawCandidate(int i, const TCoveringBlock& block);
@@ -223,6 +236,12 @@ class TAnnealEngineClass {
     TIntArray ExchangeRanks;
     TIntArray ExchangeRowRank;
     int ExchangeV = 0, ExchangeK = 0;
+    // The fan order's block, its removed point's place, and the replacements
+    // (complement indices) not yet tried: the first FanLeft entries of FanRest.
+    int FanBlock = 0;
+    int FanPlace = 0;
+    int FanLeft = 0;
+    TShortIntArray FanRest;
     bool FLoopActive = false;
     bool ClearPending = false;
 };

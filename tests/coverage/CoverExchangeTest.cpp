@@ -270,3 +270,111 @@ TEST(CoverExchange, NarrowCountsAtTheirLimits) {
         rig.CheckCounts();
     }
 }
+
+// The fan's delta for every replacement q of one removed point equals the two
+// single walks' (gained minus lost) and the brute force, over random bit sets
+// dense enough that windows hold many set bits. v = 67 and 70 take the path for
+// windows wider than 64; c(10,7,2,6) has too few outside points for any subset;
+// c(9,3,3,4) has t = k.
+TEST(CoverExchange, FanDeltasEqualSingleWalksAndBruteForce) {
+    const TDesign designs[] = {{12, 5, 2, 4, 1, 0}, {14, 6, 3, 6, 1, 0}, {10, 4, 1, 3, 1, 0},
+                               {9, 3, 3, 4, 1, 0},  {67, 4, 2, 3, 1, 0}, {70, 3, 1, 2, 1, 0},
+                               {10, 7, 2, 6, 1, 0}, {13, 5, 2, 2, 1, 0}};
+    TtdAdditiveGenerator g(8);
+    for (const auto& d : designs) {
+        const int32_t total = Binomial(d.v, d.m);
+        std::vector<uint64_t> atL(static_cast<size_t>(total) / 64 + 2, 0), oneShort(atL);
+        for (size_t i = 0; i < atL.size(); ++i) {
+            atL[i] = (static_cast<uint64_t>(g.AsInteger(1 << 30)) << 34) ^
+                     static_cast<uint64_t>(g.AsInteger(1 << 30));
+            oneShort[i] = atL[i] & ((static_cast<uint64_t>(g.AsInteger(1 << 30)) << 34) ^
+                                    static_cast<uint64_t>(g.AsInteger(1 << 30)));
+        }
+        auto bit = [](const std::vector<uint64_t>& b, int32_t r) {
+            return static_cast<int32_t>((b[r >> 6] >> (r & 63)) & 1);
+        };
+        TExchangeWalk walk;
+        TExchangeFan fan;
+        for (int trial = 0; trial < 6; ++trial) {
+            const TExchange x = RandomExchange(d.v, d.k, g);
+            fan.Build(d.v, d.k, d.t, d.m, x.from.data(), x.out, atL.data(), oneShort.data());
+            const auto before = BruteCovered(x.from.data(), d.v, d.k, d.t, d.m);
+            for (int q = 1; q <= d.v; ++q) {
+                if (std::count(x.from.begin(), x.from.end(), q)) continue;
+                SCOPED_TRACE(testing::Message() << d.v << "," << d.k << "," << d.t << "," << d.m
+                                                << " trial " << trial << " q " << q);
+                walk.Setup(d.v, d.k, d.t, d.m, x.from.data(), x.out, q);
+                const int32_t lost = walk.CountSet(atL.data());
+                walk.Setup(d.v, d.k, d.t, d.m, x.from.data(), q, x.out);
+                const int32_t gained = walk.CountSet(oneShort.data());
+                TShortIntArray to = x.from;
+                *std::find(to.begin(), to.end(), x.out) = static_cast<int8_t>(q);
+                std::sort(to.begin(), to.end());
+                const auto after = BruteCovered(to.data(), d.v, d.k, d.t, d.m);
+                int32_t brute = 0;
+                for (int32_t r : Minus(before, after)) brute -= bit(atL, r);
+                for (int32_t r : Minus(after, before)) brute += bit(oneShort, r);
+                EXPECT_EQ(gained - lost, brute);
+                EXPECT_EQ(fan.Delta(q), brute);
+            }
+        }
+    }
+}
+
+// An engine building fans: every replacement of one removed point is served by the
+// fan with the brute-force delta, in random order, and applying one leaves counts
+// equal to a recount. A fan never outlives the counts it was built on: after a
+// move elsewhere the same exchanges are walked again, not served. 300 blocks give
+// 16-bit counts.
+TEST(CoverExchange, FanServesEveryReplacementUntilTheCountsChange) {
+    const TDesign designs[] = {{12, 5, 2, 4, 1, 20}, {14, 6, 3, 6, 1, 12}, {14, 6, 3, 6, 2, 30},
+                               {10, 7, 2, 6, 1, 6},  {11, 5, 3, 5, 3, 18}, {12, 5, 2, 4, 2, 300}};
+    for (const auto& d : designs) {
+        SCOPED_TRACE(testing::Message() << d.v << "," << d.k << "," << d.t << "," << d.m << " L"
+                                        << d.LBase << " b " << d.blocks);
+        TExchangeRig rig(d, true, false);
+        TCoverEngineClass& e = rig.Engine();
+        EXPECT_EQ(e.CountBits(), d.blocks > 255 ? 16 : 8);
+        for (int round = 0; round < 12; ++round) {
+            const int pos = 1 + rig.g.AsInteger(d.blocks);
+            const TCoveringBlock& block = *rig.cover.Block(pos);
+            const int place = rig.g.AsInteger(d.k);
+            std::vector<int32_t> ranks;
+            for (int j = 1; j <= block.Complement[0]; ++j) {
+                TShortIntArray to(block.Points.begin(), block.Points.end());
+                to[place] = block.Complement[j];
+                std::sort(to.begin(), to.end());
+                ranks.push_back(BlockRank(to.data(), d.v, d.k));
+            }
+            for (size_t i = ranks.size(); i > 1; --i)
+                std::swap(ranks[i - 1], ranks[rig.g.AsInteger(static_cast<int32_t>(i))]);
+            const bool stale = round % 3 == 2;
+            e.BuildFans = !stale;
+            for (int32_t rank : ranks) {
+                rig.Move(pos, rank, false, true);
+                EXPECT_EQ(e.LastDeltaFromFan(), !stale);
+            }
+            if (testing::Test::HasFatalFailure()) return;
+            if (stale) continue;
+            // Moves elsewhere change the counts; the fan of this block must not serve.
+            e.BuildFans = false;
+            const TCoveringBlock& other = *rig.cover.Block(pos % d.blocks + 1);
+            TShortIntArray to(other.Points.begin(), other.Points.end());
+            to[0] = other.Complement[1];
+            std::sort(to.begin(), to.end());
+            rig.Move(pos % d.blocks + 1, BlockRank(to.data(), d.v, d.k), true, true);
+            rig.Move(pos, ranks.back(), false, true);
+            EXPECT_FALSE(e.LastDeltaFromFan());
+            // The same point again, served by a new fan, then one of them applied.
+            e.BuildFans = true;
+            for (int32_t rank : ranks) rig.Move(pos, rank, false, true);
+            rig.Move(pos, ranks[rig.g.AsInteger(static_cast<int32_t>(ranks.size()))], true, true);
+            EXPECT_TRUE(e.LastDeltaFromFan());
+            rig.CheckCounts();
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        rig.engines.RecountAll();
+        rig.CheckCounts();
+        EXPECT_GT(e.FanDeltas, 0);
+    }
+}

@@ -167,6 +167,48 @@ TEST(Moves, ExchangeTableRunsLikeDirectRanking) {
     }
 }
 
+// Designs whose engines take the exchange walk: with the fan order most candidates
+// are served by fans, a seed gives one run, and the counts equal a recount after
+// block changes in the middle; without the order no fan is built and the run draws
+// other candidates.
+TEST(Moves, FanOrderIsReproducibleAndKeepsTheCountsExact) {
+    struct Case {
+        int v, k, t, m, b, search;
+    } cases[] = {{16, 6, 3, 6, 10, skStandard}, {16, 6, 2, 5, 6, skExtensive}};
+    for (const auto& c : cases) {
+        std::vector<std::vector<int32_t>> runs;
+        for (bool fan : {true, true, false}) {
+            SCOPED_TRACE(testing::Message() << c.v << "," << c.k << "," << c.t << "," << c.m
+                                            << " search " << c.search << " fan " << fan);
+            TRig rig(c.v, c.k, c.t, c.m, c.b);
+            rig.p.Settings.SearchKind = c.search;
+            rig.p.Anneal.FanOrder = fan;
+            rig.host.OnProcess = [&](long n) {
+                if (rig.p.Env.RunState() != rsRunning) return;
+                if (n == 8000) rig.p.Anneal.RequestBlockChange(-2);
+                if (n == 14000) rig.p.Anneal.RequestBlockChange(3);
+                if (n >= 20000) rig.p.Env.SetRunState(rsPaused);
+            };
+            rig.p.Env.SetRunState(rsRunning);
+            ASSERT_TRUE(rig.Main().UsesExchangeWalk());
+            ASSERT_EQ(rig.p.Cover.BlockCount(), c.b + 1);
+            EXPECT_GT(rig.p.Anneal.AppliedMoves, 10);
+            if (fan)
+                EXPECT_GT(rig.Main().FanDeltas * 2, rig.p.Engines.Evaluations);
+            else
+                EXPECT_EQ(rig.Main().FanDeltas, 0);
+            runs.push_back(rig.CurrentRanks());
+            const std::vector<int32_t> counts = rig.Main().CountsCopy();
+            const int32_t covered = rig.Main().Covered;
+            rig.p.Engines.RecountAll();
+            EXPECT_EQ(rig.Main().CountsCopy(), counts);
+            EXPECT_EQ(rig.Main().Covered, covered);
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+        EXPECT_NE(runs[2], runs[0]);
+    }
+}
+
 // Outside rsRunning a move samples one block and one candidate, and a huge bias
 // accepts it: over many moves every (block, exchanged point, position) turns up
 // about equally often, and nothing else does.
