@@ -32,9 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The flags only a run has; the settings' flags are shared with "preset save".
-const std::set<std::string> RunValued = {"seed",   "time",      "start",      "out",
-                                         "format", "auto-save", "bias-scale", "mother",
-                                         "preset", "jobs",      "evaluations"};
+const std::set<std::string> RunValued = {"seed",   "time",      "start",       "out",
+                                         "format", "auto-save", "bias-scale",  "mother",
+                                         "preset", "jobs",      "evaluations", "reheat-start"};
 const std::set<std::string> RunSwitches = {"descend", "quiet", "build-speedup"};
 
 // "My numbers": --balls sets how many numbers the lottery has, --numbers which of
@@ -349,6 +349,10 @@ void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
     // preset) gets the automatic one: the sliders' default runs hot on most designs.
     p.Anneal.AutoSchedule = !args.Has("expand") && !args.Has("tension") &&
                             !args.Has("bias-scale") && !args.Has("preset");
+    // Chain i begins its reheats i rungs further on: two chains then try the design's
+    // step and twice it at once instead of stalling on the same step together.
+    p.Anneal.Stall.SetFirstRung(
+        static_cast<int>((args.Int("reheat-start", 0, 0, 3) + c.Index) % 4));
     if (plan.Jobs > 1) {
         // The speedup budget is for the whole run: each chain gets its share.
         int32_t memory = 256;
@@ -703,8 +707,12 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
                              static_cast<long long>(c->P.Engines.Evaluations),
                              e ? e->Data->MSubsetTotal - e->BestCovered : 0);
             }
-            std::fprintf(stderr, "best: chain %d (alone: --seed %d --jobs 1)\n", best.Index,
-                         static_cast<int>(best.Seed));
+            const int rung = best.P.Anneal.Stall.GetFirstRung();
+            std::fprintf(stderr, "best: chain %d (alone: --seed %d --jobs 1%s)\n", best.Index,
+                         static_cast<int>(best.Seed),
+                         best.P.Anneal.AutoSchedule && rung > 0
+                             ? FormatText(" --reheat-start %d", rung).c_str()
+                             : "");
         }
         std::fprintf(stderr, "%.0f candidate evaluations, %.0f per second, %lld moves applied\n",
                      evaluations, elapsed > 0 ? evaluations / elapsed : 0.0,

@@ -52,8 +52,12 @@ commands:
                          chain i 1 + splitmix64(seed * 2^32 + i) mod 2147483646; the
                          first chain to meet the requirement stops the others, and the
                          best covering of all chains is saved. Each chain's seed is
-                         printed: --seed S --jobs 1 repeats that chain alone. --memory
+                         printed: --seed S --jobs 1 repeats that chain alone (with the
+                         automatic schedule, chain i begins its reheats on rung i mod 4:
+                         add --reheat-start i, as the run's last lines say). --memory
                          is shared out between the chains
+      --reheat-start R   the automatic schedule's first rung, 0..3 (default 0): the
+                         step begins at 1, 2, 0.5 or 4 times the design's
       --time SECONDS     stop after this long (default: until the requirement is met)
       --evaluations N    stop each chain after about N candidate evaluations (checked
                          every 32 candidates, so where a chain stops depends on its seed

@@ -36,7 +36,7 @@ double AutoStepFactor(int rung) {
 
 void TStallWatch::Reset(int64_t evaluations) {
     Start = RungStart = LastImprovement = evaluations;
-    FRung = 0;
+    FRung = FirstRung;
 }
 
 bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs) {

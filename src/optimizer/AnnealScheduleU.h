@@ -37,6 +37,10 @@ double AutoStepFactor(int rung);
 
 class TStallWatch {
   public:
+    // The rung every fresh start begins on (0 for one chain; parallel chains begin
+    // on different rungs so that they try different steps at the same moment).
+    void SetFirstRung(int rung) { FirstRung = rung; }
+    int GetFirstRung() const { return FirstRung; }
     // A fresh start (a run, a restart, a new block count) at `evaluations`.
     void Reset(int64_t evaluations);
     void Improved(int64_t evaluations) { LastImprovement = evaluations; }
@@ -48,6 +52,7 @@ class TStallWatch {
 
   private:
     int64_t Start = 0, RungStart = 0, LastImprovement = 0;
+    int FirstRung = 0;
     int FRung = 0;
     int FChanges = 0; // over the whole run, for its summary
 };

@@ -245,9 +245,9 @@ void TAnnealEngineClass::RevertToBest() {
 }
 
 void TAnnealEngineClass::ResetStatistics() {
-    // Every fresh start begins at the design's own step.
-    if (AutoSchedule) BiasStep = AutoBaseStep;
+    // Every fresh start begins on the first rung (the design's own step for one chain).
     Stall.Reset(P.Engines.Evaluations);
+    if (AutoSchedule) BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
     MovesSinceImprovement = 0;
     EqualMoves = 0;
     Improvements = 0;

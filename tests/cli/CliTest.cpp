@@ -1068,20 +1068,26 @@ std::string DesignFlags(const TDesign& d) {
 // seeds alone: chain 0 runs with --seed itself, and every chain run again alone with
 // its printed seed and --jobs 1 (the single-chain run, with the whole speedup budget
 // instead of a share) ends with the same coverage; the best chain's covering is the
-// one saved, byte for byte, and holds the coverage the run reports.
+// one saved, byte for byte, and holds the coverage the run reports. Under the
+// automatic schedule chain i begins its reheats on rung i, which --reheat-start
+// repeats alone, and the best line says so.
 TEST(CliJobs, EachChainIsReproducibleAloneAndTheBestIsSaved) {
     struct TCase {
         TDesign Design;
         int Jobs;
         std::string Extra;
     } cases[] = {
-        {{20, 6, 4, 5, 1, 60}, 3, "--evaluations 30000"},
-        {{10, 5, 4, 4, 1, 50}, 2, "--evaluations 200000 --criteria absolute --memory 0"},
-        {{14, 5, 3, 4, 1, 15}, 4, "--evaluations 50000 --search extensive"},
+        {{20, 6, 4, 5, 1, 60}, 3, "--expand -999 --evaluations 30000"},
+        {{10, 5, 4, 4, 1, 50},
+         2,
+         "--expand -999 --evaluations 200000 --criteria absolute --memory 0"},
+        {{14, 5, 3, 4, 1, 15}, 4, "--expand -999 --evaluations 50000 --search extensive"},
+        {{10, 5, 4, 4, 1, 47}, 3, "--evaluations 1500000"}, // the automatic schedule
     };
     for (const auto& c : cases) {
         const TDesign& d = c.Design;
-        const std::string flags = DesignFlags(d) + " --expand -999 --quiet " + c.Extra;
+        const bool automatic = c.Extra.find("--expand") == std::string::npos;
+        const std::string flags = DesignFlags(d) + " --quiet " + c.Extra;
         SCOPED_TRACE(flags + " --jobs " + std::to_string(c.Jobs));
         TTempDir dir;
         const fs::path all = dir.Path / "all.txt";
@@ -1105,13 +1111,25 @@ TEST(CliJobs, EachChainIsReproducibleAloneAndTheBestIsSaved) {
             EXPECT_GE(chain.Uncovered, chains[static_cast<size_t>(best)].Uncovered);
 
             const fs::path alone = dir.Path / ("alone" + std::to_string(i) + ".txt");
-            const TRun a = RunCli(
-                Args("optimize --seed " + std::to_string(chain.Seed) + " " + flags + " --jobs 1",
-                     {"--out", alone.string()}),
-                dir.Path, dir.Sub("io"));
+            const std::string rung =
+                automatic && i > 0 ? " --reheat-start " + std::to_string(i) : "";
+            if (i == best) {
+                EXPECT_NE(r.Err.find("(alone: --seed " + std::to_string(chain.Seed) + " --jobs 1" +
+                                     rung + ")"),
+                          std::string::npos)
+                    << r.Err;
+            }
+            const TRun a = RunCli(Args("optimize --seed " + std::to_string(chain.Seed) + " " +
+                                           flags + " --jobs 1" + rung,
+                                       {"--out", alone.string()}),
+                                  dir.Path, dir.Sub("io"));
             ASSERT_TRUE(a.Exited && a.Status == 1) << a;
             EXPECT_TRUE(ChainLines(a.Err).empty());
             EXPECT_EQ(Choose(d.v, d.m) - ReportedCovered(a.Err), chain.Uncovered) << a.Err;
+            // The same candidates to the last one, not just the same coverage.
+            EXPECT_NE(a.Err.find(std::to_string(chain.Evaluations) + " candidate evaluations"),
+                      std::string::npos)
+                << a.Err;
             if (i == best) {
                 EXPECT_TRUE(ReadAll(alone) == ReadAll(all)) << "not the best chain's";
             }

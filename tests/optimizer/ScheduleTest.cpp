@@ -89,6 +89,12 @@ TEST(BiasSchedule, StallsMoveTheStepAlongTheLadder) {
     EXPECT_EQ(w.Rung(), 0);
     EXPECT_EQ(w.Changes(), 2); // the run's count goes on
     EXPECT_FALSE(w.NextRung(75000, pairs));
+    // A second chain begins further on and wraps round to the design's step.
+    w.SetFirstRung(3);
+    w.Reset(80000);
+    EXPECT_EQ(w.Rung(), 3);
+    EXPECT_TRUE(w.NextRung(85001, pairs));
+    EXPECT_EQ(AutoStepFactor(w.Rung()), 1);
 }
 
 // A covering below the best known stalls: the automatic schedule reheats and its
