@@ -605,8 +605,11 @@ void WatchChains(std::vector<std::unique_ptr<TChain>>& chains, const TRunPlan& p
         lastSum = sum;
         lastTime = now;
         if (best >= 0)
-            status.Show(FormatText("chain %d: %s | %d chains, %.2f M evaluations/s", best,
-                                   line.c_str(), static_cast<int>(chains.size()), rate / 1e6));
+            // Lotto-scale designs make thousands a second, which "0.00 M" would hide.
+            status.Show(FormatText("chain %d: %s | %d chains, %s evaluations/s", best, line.c_str(),
+                                   static_cast<int>(chains.size()),
+                                   rate >= 1e5 ? FormatText("%.2f M", rate / 1e6).c_str()
+                                               : FormatText("%.0f", rate).c_str()));
     }
     status.End();
 }
