@@ -349,13 +349,13 @@ void ApplyRunFlags(const TArgs& args, const TRunPlan& plan, TChain& c) {
     // preset) gets the automatic one: the sliders' default runs hot on most designs.
     p.Anneal.AutoSchedule = !args.Has("expand") && !args.Has("tension") &&
                             !args.Has("bias-scale") && !args.Has("preset");
+    const int reheatStart = static_cast<int>(args.Int("reheat-start", 0, 0, 3));
     if (args.Has("reheat-start") && !p.Anneal.AutoSchedule)
         throw EUsage("--reheat-start needs the automatic schedule: give no --expand, "
                      "--tension, --bias-scale or --preset");
     // Chain i begins its reheats i rungs further on: two chains then try the design's
     // step and twice it at once instead of stalling on the same step together.
-    p.Anneal.Stall.SetFirstRung(
-        static_cast<int>((args.Int("reheat-start", 0, 0, 3) + c.Index) % 4));
+    p.Anneal.Stall.SetFirstRung((reheatStart + c.Index) % 4);
     if (plan.Jobs > 1) {
         // The speedup budget is for the whole run: each chain gets its share.
         int32_t memory = 256;
