@@ -52,6 +52,10 @@ class TTerminalHost : public THost {
     std::function<bool(const std::string& prompt, std::string& value)> Input;
 
     void ProcessMessages() override {
+        // The work's own callbacks (a report, an auto-save) call this too, at moments
+        // the clock chose; they are not counted, so the calls counted, and the stops
+        // that OnCount makes, depend on the run alone.
+        if (Working) return;
         // The loop calls this after every candidate; a clock read every 32 calls keeps
         // the cost to a counter while the work still happens about every millisecond.
         if (++Calls & 31) return;
@@ -59,6 +63,11 @@ class TTerminalHost : public THost {
         const auto now = std::chrono::steady_clock::now();
         if (now < NextWork) return;
         NextWork = now + std::chrono::milliseconds(1);
+        Working = true;
+        struct TDone {
+            bool& Flag;
+            ~TDone() { Flag = false; } // also when a callback throws
+        } done{Working};
         DoWork(now);
     }
     TTimerId CreateTimer(int intervalMs, std::function<void()> onTick) override;
@@ -104,6 +113,7 @@ class TTerminalHost : public THost {
     void DoWork(std::chrono::steady_clock::time_point now);
     std::chrono::steady_clock::time_point NextWork{};
     unsigned Calls = 0;
+    bool Working = false;
     std::map<TTimerId, TTimer> Timers;
     TTimerId NextId = 1;
     TStatusLine Status;

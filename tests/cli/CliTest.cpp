@@ -1128,6 +1128,11 @@ TEST(CliJobs, EachChainIsReproducibleAloneAndTheBestIsSaved) {
             ASSERT_TRUE(a.Exited && a.Status == 1) << a;
             EXPECT_TRUE(ChainLines(a.Err).empty());
             EXPECT_EQ(Choose(d.v, d.m) - ReportedCovered(a.Err), chain.Uncovered) << a.Err;
+            // The same candidates to the last one, not just the same coverage: the stop
+            // is counted in candidates, whatever the clock's reports did meanwhile.
+            EXPECT_NE(a.Err.find(std::to_string(chain.Evaluations) + " candidate evaluations"),
+                      std::string::npos)
+                << a.Err;
             if (i == best) {
                 EXPECT_TRUE(ReadAll(alone) == ReadAll(all)) << "not the best chain's";
             }
