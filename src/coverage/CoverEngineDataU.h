@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "BitWindowU.h"
 #include "CoverDataU.h"
 #include "core/TypesU.h"
 #include "core/nCkU.h"
@@ -138,24 +139,10 @@ class TExchangeWalk {
             if (Need[c] < 0 || Need[c] > ClassSize[c]) return true;
         return false;
     }
-    static int32_t PopCount(uint64_t x) {
-#if defined(__POPCNT__) || !defined(__x86_64__)
-        return std::popcount(x);
-#else
-        // Without the instruction the library call costs more than this.
-        x -= (x >> 1) & 0x5555555555555555ULL;
-        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-        return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
-#endif
-    }
     // The set bits among those of the points of class c after prev, whose ranks
     // start at `base`.
     int32_t Window(const uint64_t* bits, uint32_t base, int c, int prev) const {
-        const size_t w = base >> 6;
-        const unsigned __int128 pair =
-            (static_cast<unsigned __int128>(bits[w + 1]) << 64) | bits[w];
-        return PopCount(static_cast<uint64_t>(pair >> (base & 63)) & Mask[c][prev]);
+        return detail::PopCount(detail::BitsFrom(bits, base) & Mask[c][prev]);
     }
     // The last point the next chosen point may be: every class keeps enough points.
     int Limit() const {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "BitWindowU.h"
 #include "core/nCkU.h"
 
 namespace corvina {
@@ -72,24 +73,10 @@ class TExchangeFan {
         return true;
     }
     int LastClass() const { return Need[0] ? 0 : Need[1] ? 1 : 2; }
-    static int32_t PopCount(uint64_t x) {
-#if defined(__POPCNT__) || !defined(__x86_64__)
-        return std::popcount(x);
-#else
-        // Without the instruction the library call costs more than this.
-        x -= (x >> 1) & 0x5555555555555555ULL;
-        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-        return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
-#endif
-    }
     // The bits of the points of class c after prev, whose ranks start at `base`; bit
     // j stands for point prev + 1 + j.
     uint64_t Window(const uint64_t* bits, uint32_t base, int c, int prev) const {
-        const size_t w = base >> 6;
-        const unsigned __int128 pair =
-            (static_cast<unsigned __int128>(bits[w + 1]) << 64) | bits[w];
-        return static_cast<uint64_t>(pair >> (base & 63)) & Mask[c][prev];
+        return detail::BitsFrom(bits, base) & Mask[c][prev];
     }
     // One credit to each point of a window of outside points.
     void Spread(uint64_t w, int prev) {
@@ -111,7 +98,7 @@ class TExchangeFan {
             if (V - prev <= 64) {
                 const uint64_t w = Window(bits, static_cast<uint32_t>(rank + cell[0]), c, prev);
                 if (c == 2) Spread(w, prev);
-                return PopCount(w);
+                return detail::PopCount(w);
             }
             int32_t n = 0;
             for (int j = FirstAfter[c][prev]; j < ClassSize[c]; ++j) {
@@ -144,7 +131,7 @@ class TExchangeFan {
                 const uint64_t w = Window(bits, static_cast<uint32_t>(r), last, y);
                 if (!w) continue;
                 if (last == 2) Spread(w, y);
-                const int32_t s = PopCount(w);
+                const int32_t s = detail::PopCount(w);
                 n += s;
                 if (c == 2) Acc[y] += s;
             }
