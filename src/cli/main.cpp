@@ -33,9 +33,10 @@ commands:
                          schedule is automatic: per stuck sample the bias grows by
                          0.0007 x 0.02 of the value of one m-subset, times the m-subsets
                          one exchanged point gains per block when above 1 (at most 10),
-                         and it shrinks by 2 % per applied move, under either --criteria.
+                         times sqrt(100 / b) above 100 blocks, and it shrinks by 2 %
+                         per applied move, under either --criteria.
                          When the best covering has not improved for twice the
-                         candidates it took to reach it (at least 100 b k (v - k)),
+                         candidates it took to reach it (at least 30 b k (v - k)),
                          the step turns to 2, 0.5, 4 and again 1 times that, in turn
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start

@@ -1,6 +1,7 @@
 #include "AnnealScheduleU.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvina {
 
@@ -15,13 +16,17 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
 
 double AutoBiasFactor(int onePointGain, int blocks) {
     const double ratio = static_cast<double>(onePointGain) / (blocks < 1 ? 1 : blocks);
-    return ratio < 1 ? 1 : ratio > 10 ? 10 : ratio;
+    const double rugged = ratio < 1 ? 1 : ratio > 10 ? 10 : ratio;
+    return blocks > AutoCoolBlocks
+               ? rugged * std::sqrt(static_cast<double>(AutoCoolBlocks) / blocks)
+               : rugged;
 }
 
 // The bias settles where the stuck samples' steps balance the decay, so the step is
 // scaled by 1 - decay. The scale and the factor were fitted to the oracle sweep
-// (bench/README.md): the best fixed scale ran from 0.0005 (c(20,6,4,5), 178 blocks)
-// to 0.003-0.006 (c(13,5,4,6), 24 blocks; c(30,4,2,3), 43 blocks).
+// (bench/README.md): the best fixed scale ran from 0.0003 (c(18,7,5,5), 689 blocks)
+// and 0.0005 (c(20,6,4,5), 178 blocks) to 0.003-0.006 (c(13,5,4,6), 24 blocks;
+// c(30,4,2,3), 43 blocks).
 TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks) {
     TBiasSchedule s;
     s.Decay = 0.98;

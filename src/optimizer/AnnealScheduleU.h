@@ -19,8 +19,13 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
 // whichever criterion weighs the gains: AutoBiasScale times the number of m-subsets
 // one exchanged point gains per block of the covering (at least 1, at most 10). Where
 // one move changes many subsets for so few blocks the landscape is rugged and needs
-// the hotter search. The decay is the sliders' middle one (0.98).
+// the hotter search. Above AutoCoolBlocks blocks the step shrinks with the square root
+// of the blocks: a large covering's few uncovered subsets hide among many blocks, and
+// a hotter search keeps uncovering more than it mends (c(18,7,5,5) with 689 blocks
+// wants a third of the step of c(13,6,4,4) with 66). The decay is the sliders' middle
+// one (0.98).
 constexpr double AutoBiasScale = 0.0007;
+constexpr int AutoCoolBlocks = 100;
 double AutoBiasFactor(int onePointGain, int blocks);
 TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks);
 
@@ -32,7 +37,7 @@ TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks);
 // 1, 2, 0.5 and 4 times the design's step, in turn. A hotter step shakes the covering
 // loose; the cooler ones let it settle again. The desktop's sliders never change.
 constexpr double AutoStallPatience = 2;
-constexpr int64_t AutoStallSweeps = 100;
+constexpr int64_t AutoStallSweeps = 30;
 double AutoStepFactor(int rung);
 
 class TStallWatch {

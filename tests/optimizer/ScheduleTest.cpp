@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "OptimizerRig.h"
 #include "optimizer/AnnealScheduleU.h"
 
@@ -9,7 +11,8 @@ using corvina::fake::TRig;
 // The automatic step is the same share of one m-subset's gain under either criterion:
 // absolute gains count subsets times the priority share, proportional ones divide that
 // by the gain of one exchanged point, C(k-1, t-1) C(v-k-1, m-t). The share grows with
-// that gain per block, between 1 and 10 times the base scale.
+// that gain per block, between 1 and 10 times the base scale, and shrinks on large
+// coverings.
 TEST(BiasSchedule, AutomaticStepFollowsTheDesign) {
     struct TCase {
         int v, k, t, m, b, priority;
@@ -20,8 +23,10 @@ TEST(BiasSchedule, AutomaticStepFollowsTheDesign) {
         {10, 5, 4, 4, 51, 50, true, 0.5 / 4, 1},    //
         {13, 5, 4, 6, 24, 50, true, 0.5 / 84, 3.5}, // 84 per 24 blocks
         {13, 5, 4, 6, 24, 50, false, 0.5, 3.5},     //
-        {20, 6, 4, 5, 178, 80, true, 0.8 / 130, 1}, // 130 per 178 blocks
-        {20, 6, 4, 5, 10, 80, false, 0.8, 10},      // 13: capped
+        // Above 100 blocks the square root of 100 / b cools the step.
+        {20, 6, 4, 5, 178, 80, true, 0.8 / 130, std::sqrt(100.0 / 178)}, // 130 per 178
+        {20, 6, 4, 5, 120, 80, false, 0.8, 130.0 / 120 * std::sqrt(100.0 / 120)},
+        {20, 6, 4, 5, 10, 80, false, 0.8, 10}, // 13: capped
         {9, 3, 2, 2, 12, 100, true, 1.0 / 2, 1},
     };
     for (const TCase& c : cases) {
@@ -68,18 +73,20 @@ TEST(BiasSchedule, AutomaticScheduleCompletesWhereTheSlidersDefaultDoesNot) {
     }
 }
 
-// The reheat rule on its own: no rung before the floor of 100 sweeps of the covering's
-// exchange pairs, then after twice the candidates the best took; an improvement starts
-// the wait again, and the steps run 1, 2, 0.5, 4 and round again.
+// The reheat rule on its own: no rung before the floor of AutoStallSweeps sweeps of the
+// covering's exchange pairs, then after twice the candidates the best took; an
+// improvement starts the wait again, and the steps run 1, 2, 0.5, 4 and round again.
 TEST(BiasSchedule, StallsMoveTheStepAlongTheLadder) {
     TStallWatch w;
     w.Reset(1000);
-    const int64_t pairs = 50; // floor: 5000 candidates
-    EXPECT_FALSE(w.NextRung(6000, pairs));
-    EXPECT_TRUE(w.NextRung(6001, pairs));
+    const int64_t pairs = 50;
+    const int64_t floor = AutoStallSweeps * pairs;
+    ASSERT_LT(floor, 20000); // the improvement below must outweigh the floor
+    EXPECT_FALSE(w.NextRung(1000 + floor, pairs));
+    EXPECT_TRUE(w.NextRung(1001 + floor, pairs));
     EXPECT_EQ(w.Rung(), 1);
-    EXPECT_FALSE(w.NextRung(11001, pairs)); // a new rung waits a whole budget too
-    w.Improved(21000);                      // 20 000 after the start: waits 40 000
+    EXPECT_FALSE(w.NextRung(1001 + 2 * floor, pairs)); // a new rung waits a whole floor too
+    w.Improved(21000);                                 // 20 000 after the start: waits 40 000
     EXPECT_FALSE(w.NextRung(61000, pairs));
     EXPECT_TRUE(w.NextRung(61001, pairs));
     EXPECT_EQ(w.Changes(), 2);
@@ -88,12 +95,12 @@ TEST(BiasSchedule, StallsMoveTheStepAlongTheLadder) {
     w.Reset(70000);
     EXPECT_EQ(w.Rung(), 0);
     EXPECT_EQ(w.Changes(), 2); // the run's count goes on
-    EXPECT_FALSE(w.NextRung(75000, pairs));
+    EXPECT_FALSE(w.NextRung(70000 + floor, pairs));
     // A second chain begins further on and wraps round to the design's step.
     w.SetFirstRung(3);
     w.Reset(80000);
     EXPECT_EQ(w.Rung(), 3);
-    EXPECT_TRUE(w.NextRung(85001, pairs));
+    EXPECT_TRUE(w.NextRung(80001 + floor, pairs));
     EXPECT_EQ(AutoStepFactor(w.Rung()), 1);
 }
 
