@@ -5,8 +5,9 @@ Usage: bench/oracle_sweep.py [--cli build/corvina-cli] [--designs FILE] [--seeds
                              [--limit 10] [--find 5] [--grid 0.0001,0.0003,...]
 
 For each design ("v k t m" per line, from FILE or bench/gen_designs.py):
-1. A short --descend run (seed 1, the middle of the grid) finds a size b0 that one run
-   completes.
+1. A short --descend run (seed 1, the default schedule) finds a size b0 that one run
+   completes. (A fixed scale from the grid may need a bias expansion beyond the
+   sliders' range on large coverings, and is then refused.)
 2. The sweep: each fixed schedule of the grid (--criteria absolute --bias-scale S)
    runs every seed with the time limit, at b0, b0 - 1, ... as long as some schedule
    completes every seed (at most --steps sizes; upwards from b0 when none does at b0).
@@ -89,6 +90,7 @@ def main():
     ap.add_argument("--cli", default="build/corvina-cli")
     ap.add_argument("--designs", help="file of 'v k t m' lines (default: bench/gen_designs.py)")
     ap.add_argument("--count", type=int, default=12, help="generated designs")
+    ap.add_argument("--large", type=int, default=0, help="generated designs of thousands of blocks")
     ap.add_argument("--gen-seed", type=int, default=1)
     ap.add_argument("--seeds", type=int, default=3)
     ap.add_argument("--limit", type=float, default=10)
@@ -105,7 +107,8 @@ def main():
         with open(a.designs) as f:
             designs = [tuple(map(int, l.split()[:4])) for l in f if l.strip() and l[0] != "#"]
     else:
-        designs = gen_designs.designs(a.gen_seed, a.count)
+        designs = (gen_designs.designs(a.gen_seed, a.count)
+                   + gen_designs.large_designs(a.gen_seed, a.large))
     grid = [float(x) for x in a.grid.split(",")]
     seeds = list(range(1, a.seeds + 1))
     log = lambda s: print(s, file=sys.stderr, flush=True)
@@ -115,10 +118,9 @@ def main():
         name = "c(%d,%d,%d,%d)" % d
         log(name)
         lb = gen_designs.lower_bound(*d)
-        middle = grid[len(grid) // 2]
         start, b0 = max(lb + 2, math.ceil(lb * 1.3)), None
         for _ in range(4):
-            _, _, b0 = run(a.cli, d, start, 1, a.find, schedule(middle), ["--descend"])
+            _, _, b0 = run(a.cli, d, start, 1, a.find, [], ["--descend"])
             if b0:
                 break
             start = math.ceil(start * 1.3)
