@@ -34,16 +34,21 @@ def kind_of(v, k, t, m):
     return 0 if t == m else 1
 
 
+def draw(rng, v_min):
+    v = rng.randint(v_min, 30)
+    k = rng.randint(3, min(8, v - 2))
+    t = rng.randint(2, min(5, k - 1))
+    m = rng.randint(t, min(k + 2, v - 1))
+    return (v, k, t, m)
+
+
 def designs(seed, count):
     rng = random.Random(seed)
     seen, out = set(), []
     wanted = 0
     while len(out) < count:
-        v = rng.randint(8, 30)
-        k = rng.randint(3, min(8, v - 2))
-        t = rng.randint(2, min(5, k - 1))
-        m = rng.randint(t, min(k + 2, v - 1))
-        d = (v, k, t, m)
+        d = draw(rng, 8)
+        v, m = d[0], d[3]
         if d in seen or kind_of(*d) != wanted:
             continue
         lb = lower_bound(*d)
@@ -60,11 +65,8 @@ def large_designs(seed, count):
     rng = random.Random(seed + 1000)
     seen, out = set(), []
     while len(out) < count:
-        v = rng.randint(16, 30)
-        k = rng.randint(3, min(8, v - 2))
-        t = rng.randint(2, min(5, k - 1))
-        m = rng.randint(t, min(k + 2, v - 1))
-        d = (v, k, t, m)
+        d = draw(rng, 16)
+        v, m = d[0], d[3]
         if d in seen or not 1000 <= lower_bound(*d) <= 3000:
             continue
         if one_block_cover(*d) > 800 or math.comb(v, m) > 100000:
