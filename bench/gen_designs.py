@@ -47,8 +47,7 @@ def designs(seed, count):
     seen, out = set(), []
     wanted = 0
     while len(out) < count:
-        d = draw(rng, 8)
-        v, m = d[0], d[3]
+        d = v, k, t, m = draw(rng, 8)
         if d in seen or kind_of(*d) != wanted:
             continue
         lb = lower_bound(*d)
@@ -65,8 +64,7 @@ def large_designs(seed, count):
     rng = random.Random(seed + 1000)
     seen, out = set(), []
     while len(out) < count:
-        d = draw(rng, 16)
-        v, m = d[0], d[3]
+        d = v, k, t, m = draw(rng, 16)
         if d in seen or not 1000 <= lower_bound(*d) <= 3000:
             continue
         if one_block_cover(*d) > 800 or math.comb(v, m) > 100000:

@@ -3,6 +3,7 @@
 
 Usage: bench/oracle_sweep.py [--cli build/corvina-cli] [--designs FILE] [--seeds 3]
                              [--limit 10] [--find 5] [--grid 0.0001,0.0003,...]
+                             [--count 12] [--large 0]
 
 For each design ("v k t m" per line, from FILE or bench/gen_designs.py):
 1. A short --descend run (seed 1, the default schedule) finds a size b0 that one run
