@@ -44,12 +44,15 @@ void TStallWatch::Reset(int64_t evaluations) {
     FRung = FirstRung;
 }
 
-bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs) {
+bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs, double shortfall) {
     const int64_t since = evaluations - std::max(LastImprovement, RungStart);
     const double budget =
         std::max(static_cast<double>(AutoStallSweeps) * static_cast<double>(pairs),
                  AutoStallPatience * static_cast<double>(LastImprovement - Start));
-    if (static_cast<double>(since) <= budget) return false;
+    const bool far = shortfall > AutoFarShortfall &&
+                     static_cast<double>(evaluations - RungStart) >
+                         static_cast<double>(AutoFarSweeps) * static_cast<double>(pairs);
+    if (static_cast<double>(since) <= budget && !far) return false;
     ++FRung;
     ++FChanges;
     RungStart = evaluations;

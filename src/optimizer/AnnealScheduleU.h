@@ -36,8 +36,15 @@ TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks);
 // the block-exchange pairs of the covering, the step moves on to the next of
 // 1, 2, 0.5 and 4 times the design's step, in turn. A hotter step shakes the covering
 // loose; the cooler ones let it settle again. The desktop's sliders never change.
+// While the best covering still lacks more than AutoFarShortfall m-subsets of the
+// requirement, a rung also ends after AutoFarSweeps times the pairs: a step too cool
+// for the design descends slowly but improves often enough that the wait never runs
+// out (c(17,4,3,4) with 78 blocks took 40 M candidates to get within 3 m-subsets on
+// the design's step, and reaches the target from twice it).
 constexpr double AutoStallPatience = 2;
 constexpr int64_t AutoStallSweeps = 30;
+constexpr int64_t AutoFarSweeps = 300;
+constexpr double AutoFarShortfall = 10;
 double AutoStepFactor(int rung);
 
 class TStallWatch {
@@ -49,9 +56,11 @@ class TStallWatch {
     // A fresh start (a run, a restart, a new block count) at `evaluations`.
     void Reset(int64_t evaluations);
     void Improved(int64_t evaluations) { LastImprovement = evaluations; }
-    // True when the search has stalled long enough for the next rung; it then starts.
-    // `pairs` is the number of block-exchange pairs of the covering, b k (v - k).
-    bool NextRung(int64_t evaluations, int64_t pairs);
+    // True when the search has stalled long enough for the next rung, or has spent
+    // long enough on this one far from the requirement; the next rung then starts.
+    // `pairs` is the number of block-exchange pairs of the covering, b k (v - k);
+    // `shortfall` the m-subsets the best covering still lacks.
+    bool NextRung(int64_t evaluations, int64_t pairs, double shortfall = 0);
     int Rung() const { return FRung; }
     int Changes() const { return FChanges; }
 

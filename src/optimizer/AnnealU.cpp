@@ -212,8 +212,19 @@ void TAnnealEngineClass::BeginRun(bool nested) {
 void TAnnealEngineClass::CheckStall() {
     const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
     const int64_t pairs = static_cast<int64_t>(P.Cover.BlockCount()) * k * (v - k);
-    if (Stall.NextRung(P.Engines.Evaluations, pairs))
+    if (Stall.NextRung(P.Engines.Evaluations, pairs, RequirementShortfall()))
         BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
+}
+
+// The m-subsets the best covering lacks of every coverage requirement at its rate.
+double TAnnealEngineClass::RequirementShortfall() const {
+    double missing = 0;
+    for (int i = 1; i <= P.Engines.Count(); ++i) {
+        const TCoverEngineClass& e = *P.Engines.Engine(i);
+        missing += std::max(0.0, e.Data->LRate * static_cast<double>(e.Data->MSubsetTotal) -
+                                     static_cast<double>(e.BestCovered));
+    }
+    return missing;
 }
 
 void TAnnealEngineClass::PauseRun() {

@@ -160,6 +160,7 @@ class TAnnealEngineClass {
     void RestartFromBest();
     // The automatic schedule's reheat: the next step when the search has stalled.
     void CheckStall();
+    double RequirementShortfall() const;
     void RevertToBest();
     void ResetStatistics();
 

@@ -104,6 +104,31 @@ TEST(BiasSchedule, StallsMoveTheStepAlongTheLadder) {
     EXPECT_EQ(AutoStepFactor(w.Rung()), 1);
 }
 
+// Far from the requirement a rung lasts AutoFarSweeps sweeps of the exchange pairs
+// at most, however often the best improves; near it only the stall wait counts.
+TEST(BiasSchedule, FarFromTheRequirementARungEndsSooner) {
+    const int64_t pairs = 50;
+    const int64_t span = AutoFarSweeps * pairs;
+    const int64_t every = 500;
+    ASSERT_LT(every, AutoStallSweeps * pairs); // improvements this often keep the wait going
+    for (const double shortfall : {AutoFarShortfall + 1, AutoFarShortfall}) {
+        SCOPED_TRACE(shortfall);
+        const bool far = shortfall > AutoFarShortfall;
+        TStallWatch w;
+        w.Reset(1000);
+        for (int64_t e = 1000; e <= 1000 + span; e += every) {
+            w.Improved(e);
+            EXPECT_FALSE(w.NextRung(e, pairs, shortfall));
+        }
+        w.Improved(1001 + span);
+        EXPECT_EQ(w.NextRung(1001 + span, pairs, shortfall), far);
+        EXPECT_EQ(w.Rung(), far ? 1 : 0);
+        // The new rung gets a whole span of its own.
+        w.Improved(1000 + 2 * span);
+        EXPECT_FALSE(w.NextRung(1000 + 2 * span, pairs, shortfall));
+    }
+}
+
 // A covering below the best known stalls: the automatic schedule reheats and its
 // step is always a rung of the design's own step, while the sliders' step never
 // moves. A pause and a resume start again from the design's step.
