@@ -730,6 +730,8 @@ int OptimizeCommand(const std::vector<std::string>& argv) {
         if (p.Anneal.AutoSchedule)
             std::fprintf(stderr, "reheats: %d, the step now %g times the design's\n",
                          p.Anneal.Stall.Changes(), AutoStepFactor(p.Anneal.Stall.Rung()));
+        if (p.Anneal.FreshStarts > 0)
+            std::fprintf(stderr, "fresh starts from random blocks: %d\n", p.Anneal.FreshStarts);
         std::fprintf(stderr, "%s after %.3f s: %d blocks%s\n",
                      met ? "requirement met" : "requirement not met", elapsed, b,
                      main && !(descend && met)

@@ -39,7 +39,11 @@ commands:
                          candidates it took to reach it (at least 30 b k (v - k)),
                          the step turns to 2, 0.5, 4 and again 1 times that, in turn;
                          while the best lacks more than 10 m-subsets of the requirement,
-                         also after 300 b k (v - k) candidates on one step
+                         also after 300 b k (v - k) candidates on one step.
+                         When one start's best has not improved for 32 times the
+                         candidates it took to reach it (at least 120 b k (v - k)),
+                         the search begins again from random blocks, keeping the
+                         best covering (not with filters or --auto-reduce)
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start
       --no-special-speedup  no cache of the current blocks' lists

@@ -481,6 +481,20 @@ void TCoverEngines::RecountAll() {
     for (TCoverEngineClass* e : Fast) Recount(*e);
 }
 
+// Between two moves of a run: no progress to show, and no stop that could leave the
+// counts half done.
+void TCoverEngines::RecountKeepingBest() {
+    const TCoverageReadings readings = Read();
+    for (TCoverEngineClass* e : Fast) {
+        const int32_t best = e->BestCovered, bestFiltered = e->BestFilteredCovered;
+        e->Recount(readings.PointDemandEnabled, nullptr);
+        e->BestCovered = best;
+        e->BestFilteredCovered = bestFiltered;
+    }
+    ImprovementMode = readings.ImprovementMode;
+    FilteredOverOverall = readings.FilteredOverOverall;
+}
+
 double TCoverEngines::EvaluateMove(int32_t a, int32_t b, int c) {
     ++Evaluations;
     PendingOld = a;

@@ -181,6 +181,8 @@ class TCoverEngines {
 
     void Recount(TCoverEngineClass& engine);
     void RecountAll();
+    // Recounts a current covering that is not the best one: the best counts stay.
+    void RecountKeepingBest();
     double EvaluateMove(int32_t a, int32_t b, int c);
     void ApplyMove();
     // Whether every engine evaluates one-point exchanges by the exchange walk.

@@ -410,6 +410,7 @@ void TAnnealEngineClass::CommitMove(int i) {
     const double x = engines.ImprovementOverBest() + P.Filters.ImprovementTerm();
     if (x > 0) {
         Stall.Improved(engines.Evaluations);
+        StartMargin = 0;
         P.Cover.StoreBest();
         engines.StoreBestCounts();
         P.Filters.StoreBestCounts();
@@ -420,8 +421,13 @@ void TAnnealEngineClass::CommitMove(int i) {
         MovesSinceImprovement = 0;
         P.Host.RefreshBestWindow();
         if (OnBestChanged) OnBestChanged();
-    } else if (x == 0) {
-        EqualMoves = SaturatingAdd(EqualMoves, 1);
+    } else {
+        if (x == 0) EqualMoves = SaturatingAdd(EqualMoves, 1);
+        // After a fresh start its own best counts for the reheats.
+        if (x > StartMargin) {
+            StartMargin = x;
+            Stall.Improved(engines.Evaluations);
+        }
     }
     Bias *= BiasDecay;
     ReportPending = true;

@@ -44,6 +44,10 @@ void TStallWatch::Reset(int64_t evaluations) {
     FRung = FirstRung;
 }
 
+void TStallWatch::StartAgain(int64_t evaluations) {
+    Start = RungStart = LastImprovement = evaluations;
+}
+
 bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs, double shortfall) {
     const int64_t since = evaluations - std::max(LastImprovement, RungStart);
     const double budget =
@@ -57,6 +61,12 @@ bool TStallWatch::NextRung(int64_t evaluations, int64_t pairs, double shortfall)
     ++FChanges;
     RungStart = evaluations;
     return true;
+}
+
+bool TStallWatch::Abandoned(int64_t evaluations, int64_t pairs) const {
+    const double since = static_cast<double>(evaluations - LastImprovement);
+    return since > static_cast<double>(AutoFreshSweeps) * static_cast<double>(pairs) &&
+           since > AutoFreshPatience * static_cast<double>(LastImprovement - Start);
 }
 
 double SubsetGain(int priority, bool proportional, int onePointGain) {

@@ -47,20 +47,38 @@ constexpr int64_t AutoFarSweeps = 300;
 constexpr double AutoFarShortfall = 10;
 double AutoStepFactor(int rung);
 
+// Fresh starts of the automatic schedule. Some starts end in a trap that no step of
+// the ladder leaves (c(29,6,2,2) with 30 blocks: 5 of 12 seeds still lacked 2 pairs
+// after 60 M candidates, while the other 7 finished within 2.1 M). When the best
+// covering of the current start has not improved for AutoFreshPatience times the
+// candidates it took to reach it, and for at least AutoFreshSweeps times the pairs (a
+// whole turn of the ladder at its shortest wait), the search begins again from random
+// blocks on the same step. The best covering found so far is kept, and is the run's
+// result unless a later start beats it. A shorter patience cut off starts that were
+// slow but sound (c(15,5,3,3) with 57 blocks, c(24,3,2,2) with 96).
+constexpr double AutoFreshPatience = 32;
+constexpr int64_t AutoFreshSweeps = 120;
+
 class TStallWatch {
   public:
-    // The rung every fresh start begins on (0 for one chain; parallel chains begin
-    // on different rungs so that they try different steps at the same moment).
+    // The rung every run, restart from the best and new block count begins on (0 for
+    // one chain; parallel chains begin on different rungs so that they try different
+    // steps at the same moment).
     void SetFirstRung(int rung) { FirstRung = rung; }
     int GetFirstRung() const { return FirstRung; }
-    // A fresh start (a run, a restart, a new block count) at `evaluations`.
+    // A run, a restart from the best or a new block count at `evaluations`.
     void Reset(int64_t evaluations);
+    // A fresh start from random blocks at `evaluations`: the wait and the best begin
+    // again, on the same rung (the step did not trap the start; the covering did).
+    void StartAgain(int64_t evaluations);
     void Improved(int64_t evaluations) { LastImprovement = evaluations; }
     // True when the search has stalled long enough for the next rung, or has spent
     // long enough on this one far from the requirement; the next rung then starts.
     // `pairs` is the number of block-exchange pairs of the covering, b k (v - k);
     // `shortfall` the m-subsets the best covering still lacks.
     bool NextRung(int64_t evaluations, int64_t pairs, double shortfall = 0);
+    // True when this start has been stuck long enough to begin afresh.
+    bool Abandoned(int64_t evaluations, int64_t pairs) const;
     int Rung() const { return FRung; }
     int Changes() const { return FChanges; }
 

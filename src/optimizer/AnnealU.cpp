@@ -212,6 +212,10 @@ void TAnnealEngineClass::BeginRun(bool nested) {
 void TAnnealEngineClass::CheckStall() {
     const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
     const int64_t pairs = static_cast<int64_t>(P.Cover.BlockCount()) * k * (v - k);
+    if (FreshStartAllowed() && Stall.Abandoned(P.Engines.Evaluations, pairs)) {
+        StartAfresh();
+        return;
+    }
     if (Stall.NextRung(P.Engines.Evaluations, pairs, RequirementShortfall()))
         BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
 }
@@ -225,6 +229,28 @@ double TAnnealEngineClass::RequirementShortfall() const {
                                      static_cast<double>(e.BestCovered));
     }
     return missing;
+}
+
+// Only plain coverings start afresh: a filter's best counts, a guide's allowed blocks
+// and a block count on the move belong to the covering they were taken on.
+bool TAnnealEngineClass::FreshStartAllowed() const {
+    return P.Filters.FilterCount() == 0 && AllowedBlocks.empty() && !AutoReduce &&
+           PendingBlockChange == 0 && P.Cover.BlockCount() > 0;
+}
+
+// Random blocks in place of the current ones; the best covering and its counts stay.
+void TAnnealEngineClass::StartAfresh() {
+    const int32_t possible = P.Cover.Params.PossibleBlockCount;
+    for (int pos = 1; pos <= P.Cover.BlockCount(); ++pos)
+        P.Cover.Block(pos)->ResetFromRank(P.Random.AsInteger(possible));
+    P.Engines.RecountKeepingBest();
+    Stall.StartAgain(P.Engines.Evaluations);
+    BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
+    Bias = BiasStep;
+    StartMargin = P.Engines.ImprovementOverBest();
+    FreshStarts = SaturatingAdd(FreshStarts, 1);
+    ReportPending = true;
+    P.Host.RefreshCurrentWindow();
 }
 
 void TAnnealEngineClass::PauseRun() {
@@ -256,8 +282,10 @@ void TAnnealEngineClass::RevertToBest() {
 }
 
 void TAnnealEngineClass::ResetStatistics() {
-    // Every fresh start begins on the first rung (the design's own step for one chain).
+    // A run, a restart from the best and a new block count begin on the first rung (the
+    // design's own step for one chain).
     Stall.Reset(P.Engines.Evaluations);
+    StartMargin = 0;
     if (AutoSchedule) BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
     MovesSinceImprovement = 0;
     EqualMoves = 0;

@@ -99,6 +99,10 @@ class TAnnealEngineClass {
     // The automatic schedule's own step, before its reheats multiply it.
     double AutoBaseStep = 0;
     TStallWatch Stall;
+    // How far the best covering of this start falls short of the best covering (0
+    // but after a fresh start, which does not touch the best covering).
+    double StartMargin = 0;
+    int32_t FreshStarts = 0; // over the whole run, for its summary
     // On lotto-scale designs (every engine on the exchange walk, no guide mode,
     // scoring filter or cyclic search) the samples after a block's first candidate
     // take the same block and the same removed point with the other replacements,
@@ -161,6 +165,8 @@ class TAnnealEngineClass {
     // The automatic schedule's reheat: the next step when the search has stalled.
     void CheckStall();
     double RequirementShortfall() const;
+    bool FreshStartAllowed() const;
+    void StartAfresh();
     void RevertToBest();
     void ResetStatistics();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "OptimizerRig.h"
@@ -127,6 +128,63 @@ TEST(BiasSchedule, FarFromTheRequirementARungEndsSooner) {
         w.Improved(1000 + 2 * span);
         EXPECT_FALSE(w.NextRung(1000 + 2 * span, pairs, shortfall));
     }
+}
+
+// A start is abandoned once its best has not improved for AutoFreshPatience times the
+// candidates it took to reach it, and never before AutoFreshSweeps sweeps of the pairs.
+TEST(BiasSchedule, AStuckStartIsAbandoned) {
+    const int64_t pairs = 50;
+    const int64_t floor = AutoFreshSweeps * pairs;
+    const auto patience = static_cast<int64_t>(AutoFreshPatience);
+    TStallWatch w;
+    w.Reset(1000);
+    w.Improved(1100); // an early best: the floor decides
+    EXPECT_FALSE(w.Abandoned(1100 + floor, pairs));
+    EXPECT_TRUE(w.Abandoned(1101 + floor, pairs));
+    w.Improved(1000 + floor); // a late best: the patience decides
+    const int64_t wait = patience * floor;
+    EXPECT_FALSE(w.Abandoned(1000 + floor + wait, pairs));
+    EXPECT_TRUE(w.Abandoned(1001 + floor + wait, pairs));
+    // A new start counts from itself, whatever the run took before.
+    w.Reset(1000 + 100 * floor);
+    EXPECT_FALSE(w.Abandoned(1000 + 101 * floor, pairs));
+    EXPECT_TRUE(w.Abandoned(1001 + 101 * floor, pairs));
+}
+
+// A covering two blocks short of the best known stalls at once: the run starts afresh
+// from random blocks again and again, and keeps the best covering of all its starts,
+// with exact counts for it and for the current blocks.
+TEST(BiasSchedule, FreshStartsKeepTheBestCovering) {
+    TRig rig(9, 3, 2, 2, 10); // every pair needs 12 blocks
+    TAnnealEngineClass& a = rig.p.Anneal;
+    a.AutoSchedule = true;
+    int32_t bestSeen = 0;
+    std::vector<int32_t> bestRanks;
+    a.OnBestChanged = [&] {
+        if (rig.Main().BestCovered <= bestSeen) return;
+        bestSeen = rig.Main().BestCovered;
+        bestRanks = rig.p.Cover.BestSnapshot();
+    };
+    rig.host.OnProcess = [&](long n) {
+        if (rig.p.Env.RunState() == rsRunning && (a.FreshStarts >= 5 || n >= 2000000))
+            rig.p.Env.SetRunState(rsPaused);
+    };
+    rig.p.Env.SetRunState(rsRunning);
+    ASSERT_GE(a.FreshStarts, 5);
+    EXPECT_LT(a.StartMargin, 0); // the current start has not caught up with the best
+    std::vector<int32_t> current = rig.CurrentRanks();
+    std::sort(current.begin(), current.end());
+    EXPECT_NE(current, bestRanks);
+    EXPECT_EQ(rig.Main().BestCovered, bestSeen);
+    EXPECT_EQ(rig.p.Cover.BestSnapshot(), bestRanks);
+    const std::vector<int32_t> counts = rig.Main().CountsCopy();
+    const int32_t covered = rig.Main().Covered;
+    rig.p.Engines.RecountAll();
+    EXPECT_EQ(rig.Main().CountsCopy(), counts);
+    EXPECT_EQ(rig.Main().Covered, covered);
+    a.RevertToBest();
+    rig.p.Engines.RecountAll();
+    EXPECT_EQ(rig.Main().Covered, bestSeen);
 }
 
 // A covering below the best known stalls: the automatic schedule reheats and its
