@@ -411,6 +411,7 @@ void TAnnealEngineClass::CommitMove(int i) {
     if (x > 0) {
         Stall.Improved(engines.Evaluations);
         StartMargin = 0;
+        StartBest.clear();
         P.Cover.StoreBest();
         engines.StoreBestCounts();
         P.Filters.StoreBestCounts();
@@ -426,6 +427,7 @@ void TAnnealEngineClass::CommitMove(int i) {
         // After a fresh start its own best counts for the reheats.
         if (x > StartMargin) {
             StartMargin = x;
+            StoreStartBest();
             Stall.Improved(engines.Evaluations);
         }
     }

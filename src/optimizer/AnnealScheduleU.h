@@ -54,8 +54,9 @@ double AutoStepFactor(int rung);
 // candidates it took to reach it, and for at least AutoFreshSweeps times the pairs (a
 // whole turn of the ladder at its shortest wait), the search begins again from random
 // blocks on the same step. The best covering found so far is kept, and is the run's
-// result unless a later start beats it. A shorter patience cut off starts that were
-// slow but sound (c(15,5,3,3) with 57 blocks, c(24,3,2,2) with 96).
+// result unless a later start beats it; the waits follow the new start's own best. A
+// shorter patience cut off starts that were slow but sound (c(15,5,3,3) with 57
+// blocks, c(24,3,2,2) with 96).
 constexpr double AutoFreshPatience = 32;
 constexpr int64_t AutoFreshSweeps = 120;
 

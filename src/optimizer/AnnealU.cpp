@@ -220,15 +220,23 @@ void TAnnealEngineClass::CheckStall() {
         BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
 }
 
-// The m-subsets the best covering lacks of every coverage requirement at its rate.
+// The m-subsets the best covering of this start lacks of every coverage requirement
+// at its rate.
 double TAnnealEngineClass::RequirementShortfall() const {
     double missing = 0;
     for (int i = 1; i <= P.Engines.Count(); ++i) {
         const TCoverEngineClass& e = *P.Engines.Engine(i);
+        const size_t at = static_cast<size_t>(i - 1);
+        const int32_t best = at < StartBest.size() ? StartBest[at] : e.BestCovered;
         missing += std::max(0.0, e.Data->LRate * static_cast<double>(e.Data->MSubsetTotal) -
-                                     static_cast<double>(e.BestCovered));
+                                     static_cast<double>(best));
     }
     return missing;
+}
+
+void TAnnealEngineClass::StoreStartBest() {
+    StartBest.clear();
+    for (int i = 1; i <= P.Engines.Count(); ++i) StartBest.push_back(P.Engines.Engine(i)->Covered);
 }
 
 // Only plain coverings start afresh: a filter's best counts, a guide's allowed blocks
@@ -248,6 +256,7 @@ void TAnnealEngineClass::StartAfresh() {
     BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
     Bias = BiasStep;
     StartMargin = P.Engines.ImprovementOverBest();
+    StoreStartBest();
     FreshStarts = SaturatingAdd(FreshStarts, 1);
     ReportPending = true;
     P.Host.RefreshCurrentWindow();
@@ -286,6 +295,7 @@ void TAnnealEngineClass::ResetStatistics() {
     // design's own step for one chain).
     Stall.Reset(P.Engines.Evaluations);
     StartMargin = 0;
+    StartBest.clear();
     if (AutoSchedule) BiasStep = AutoBaseStep * AutoStepFactor(Stall.Rung());
     MovesSinceImprovement = 0;
     EqualMoves = 0;

@@ -102,6 +102,9 @@ class TAnnealEngineClass {
     // How far the best covering of this start falls short of the best covering (0
     // but after a fresh start, which does not touch the best covering).
     double StartMargin = 0;
+    // The counts of this start's best covering, one per engine; empty while that is
+    // the best covering itself.
+    std::vector<int32_t> StartBest;
     int32_t FreshStarts = 0; // over the whole run, for its summary
     // On lotto-scale designs (every engine on the exchange walk, no guide mode,
     // scoring filter or cyclic search) the samples after a block's first candidate
@@ -167,6 +170,7 @@ class TAnnealEngineClass {
     double RequirementShortfall() const;
     bool FreshStartAllowed() const;
     void StartAfresh();
+    void StoreStartBest();
     void RevertToBest();
     void ResetStatistics();
 

@@ -172,6 +172,8 @@ TEST(BiasSchedule, FreshStartsKeepTheBestCovering) {
     rig.p.Env.SetRunState(rsRunning);
     ASSERT_GE(a.FreshStarts, 5);
     EXPECT_LT(a.StartMargin, 0); // the current start has not caught up with the best
+    // The reheats measure this start, not the best covering of an earlier one.
+    EXPECT_GT(a.RequirementShortfall(), rig.Main().Data->MSubsetTotal - bestSeen);
     std::vector<int32_t> current = rig.CurrentRanks();
     std::sort(current.begin(), current.end());
     EXPECT_NE(current, bestRanks);
