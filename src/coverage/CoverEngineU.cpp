@@ -471,8 +471,12 @@ void TCoverEngines::SetFilteredList(const TIntArray& list) {
 }
 
 void TCoverEngines::Recount(TCoverEngineClass& engine) {
+    Recount(engine, engine.RecountProgress);
+}
+
+void TCoverEngines::Recount(TCoverEngineClass& engine, const TSpeedupProgress& progress) {
     const TCoverageReadings readings = Read();
-    engine.Recount(readings.PointDemandEnabled, engine.RecountProgress);
+    engine.Recount(readings.PointDemandEnabled, progress);
     ImprovementMode = readings.ImprovementMode;
     FilteredOverOverall = readings.FilteredOverOverall;
 }
@@ -484,15 +488,12 @@ void TCoverEngines::RecountAll() {
 // Between two moves of a run: no progress to show, and no stop that could leave the
 // counts half done.
 void TCoverEngines::RecountKeepingBest() {
-    const TCoverageReadings readings = Read();
     for (TCoverEngineClass* e : Fast) {
         const int32_t best = e->BestCovered, bestFiltered = e->BestFilteredCovered;
-        e->Recount(readings.PointDemandEnabled, nullptr);
+        Recount(*e, nullptr);
         e->BestCovered = best;
         e->BestFilteredCovered = bestFiltered;
     }
-    ImprovementMode = readings.ImprovementMode;
-    FilteredOverOverall = readings.FilteredOverOverall;
 }
 
 double TCoverEngines::EvaluateMove(int32_t a, int32_t b, int c) {

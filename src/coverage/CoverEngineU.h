@@ -180,6 +180,7 @@ class TCoverEngines {
     TCoverEngineClass* Engine(int pos) const { return Engines.GetRecord(pos); }
 
     void Recount(TCoverEngineClass& engine);
+    void Recount(TCoverEngineClass& engine, const TSpeedupProgress& progress);
     void RecountAll();
     // Recounts a current covering that is not the best one: the best counts stay.
     void RecountKeepingBest();
