@@ -35,6 +35,11 @@ commands:
                          one exchanged point gains per block when above 1 (at most 10),
                          times sqrt(100 / b) above 100 blocks, and it shrinks by 2 %
                          per applied move, under either --criteria.
+                         Where that gain per block is 1..10, every 200 applied moves
+                         on the design's own step the step shrinks by 15 % when the
+                         current covering lacked more than 3 m-subsets of the best
+                         on average, and grows back otherwise (at least the step
+                         without the gain, at most the step with it).
                          When the best covering has not improved for twice the
                          candidates it took to reach it (at least 30 b k (v - k)),
                          the step turns to 2, 0.5, 4 and again 1 times that, in turn;

@@ -431,6 +431,13 @@ void TAnnealEngineClass::CommitMove(int i) {
             Stall.Improved(engines.Evaluations);
         }
     }
+    if (GapControl.Active() && engines.Count() > 0) {
+        const TCoverEngineClass& main = *engines.Engine(1);
+        const int32_t best = StartBest.empty() ? main.BestCovered : StartBest[0];
+        const bool ownRung = AutoStepFactor(Stall.Rung()) == 1;
+        AutoBaseStep = GapControl.Applied(AutoBaseStep, best - main.Covered, ownRung);
+        if (ownRung) BiasStep = AutoBaseStep;
+    }
     Bias *= BiasDecay;
     ReportPending = true;
     P.Host.RefreshCurrentWindow();

@@ -69,6 +69,24 @@ bool TStallWatch::Abandoned(int64_t evaluations, int64_t pairs) const {
            since > AutoFreshPatience * static_cast<double>(LastImprovement - Start);
 }
 
+TGapControl::TGapControl(double cap, double ruggedness) {
+    if (ruggedness <= 1 || ruggedness > 10 || !(cap > 0)) return;
+    Floor = cap / ruggedness;
+    Cap = cap;
+}
+
+double TGapControl::Applied(double step, double gap, bool adjust) {
+    if (!Active()) return step;
+    Sum += gap > 0 ? gap : 0;
+    if (++Moves < AutoGapWindow) return step;
+    const double mean = Sum / Moves;
+    Sum = 0;
+    Moves = 0;
+    if (!adjust) return step;
+    return mean > AutoGapTarget ? std::max(Floor, step * AutoGapShrink)
+                                : std::min(Cap, step / AutoGapShrink);
+}
+
 double SubsetGain(int priority, bool proportional, int onePointGain) {
     const double share = priority / 100.0;
     return proportional && onePointGain > 0 ? share / onePointGain : share;

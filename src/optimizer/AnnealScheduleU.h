@@ -90,6 +90,41 @@ class TStallWatch {
     int FChanges = 0; // over the whole run, for its summary
 };
 
+// Where one exchanged point gains more m-subsets than the covering has blocks (its
+// ruggedness, the gain per block, above 1), the factor bounds the step rather than
+// sets it: designs alike in it want steps ten times apart (c(13,5,4,6) with 24
+// blocks the whole factor, c(18,8,5,6) with 90 blocks a quarter of it). How far the
+// current covering strays below the best tells them apart: at the best fixed scale
+// of every such design measured it strayed 2 to 4.5 m-subsets on average, and the
+// scales at which it strayed beyond 6 failed. So on the design's own rung, after
+// every AutoGapWindow applied moves the step shrinks by AutoGapShrink when the
+// current covering lacked more than AutoGapTarget m-subsets of its start's best on
+// average, and grows back by as much otherwise, between the step without the
+// ruggedness and the step with it. Above a ruggedness of 10 (lotto-scale designs,
+// where one move changes hundreds of subsets and the ceiling already binds) the
+// step stays put.
+constexpr int AutoGapWindow = 200;
+constexpr double AutoGapTarget = 3;
+constexpr double AutoGapShrink = 0.85;
+
+class TGapControl {
+  public:
+    // Inactive: the step never moves.
+    TGapControl() = default;
+    // `cap`: the design's step with its ruggedness; `ruggedness`: the m-subsets one
+    // exchanged point gains per block, unbounded. Active for 1 < ruggedness <= 10.
+    TGapControl(double cap, double ruggedness);
+    bool Active() const { return Floor < Cap; }
+    // One applied move that left the current covering `gap` m-subsets short of the
+    // best of its start; `adjust` is false away from the design's own rung, where the
+    // window still counts but the step stays. Returns the step (changed or not).
+    double Applied(double step, double gap, bool adjust);
+
+  private:
+    double Floor = 0, Cap = 0, Sum = 0;
+    int Moves = 0;
+};
+
 // The gain of one m-subset of the main requirement: its priority (0..100) as a
 // share, divided by the gain of one point exchanged when the criterion is
 // proportional.

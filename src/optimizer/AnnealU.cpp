@@ -193,6 +193,10 @@ void TAnnealEngineClass::BeginRun(bool nested) {
                                  P.Cover.Params.CurrentBlockSize, P.Cover.BlockCount());
     BiasStep = schedule.Step;
     AutoBaseStep = schedule.Step;
+    GapControl = AutoSchedule && subsetGain > 0
+                     ? TGapControl(schedule.Step, static_cast<double>(onePointGain) /
+                                                      std::max(1, P.Cover.BlockCount()))
+                     : TGapControl();
     BiasDecay = schedule.Decay;
     Extensive = s.Extensive();
     Cyclic = s.CyclicSearch() && AllowedBlocks.empty();

@@ -99,6 +99,7 @@ class TAnnealEngineClass {
     // The automatic schedule's own step, before its reheats multiply it.
     double AutoBaseStep = 0;
     TStallWatch Stall;
+    TGapControl GapControl; // moves AutoBaseStep on rugged designs
     // How far the best covering of this start falls short of the best covering (0
     // but after a fresh start, which does not touch the best covering).
     double StartMargin = 0;

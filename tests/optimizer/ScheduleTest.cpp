@@ -218,3 +218,65 @@ TEST(BiasSchedule, OnlyTheAutomaticScheduleReheats) {
         EXPECT_EQ(a.BiasStep, base);
     }
 }
+
+// The step of a rugged design follows how far the current covering strays below the
+// best, a window of moves at a time, and never leaves the band between the design's
+// step without its ruggedness and with it.
+TEST(BiasSchedule, GapControlKeepsTheStepWithinTheRuggedness) {
+    // Inactive where the ruggedness leaves nothing to choose, or on lotto scale.
+    for (const double rugged : {0.5, 1.0, 10.5, 700.0}) {
+        TGapControl g(1.0, rugged);
+        EXPECT_FALSE(g.Active()) << rugged;
+        for (int i = 0; i < 5 * AutoGapWindow; ++i) EXPECT_EQ(g.Applied(1.0, 100, true), 1.0);
+    }
+    const double low = 0.25;
+    TGapControl g(1.0, 4); // the step without the ruggedness: 0.25
+    ASSERT_TRUE(g.Active());
+    double step = 1.0;
+    const auto window = [&](double gap, bool adjust) {
+        for (int i = 1; i < AutoGapWindow; ++i)
+            ASSERT_EQ(g.Applied(step, gap, adjust), step) << "before the window is full";
+        step = g.Applied(step, gap, adjust);
+    };
+    window(AutoGapTarget + 1, true);
+    EXPECT_DOUBLE_EQ(step, AutoGapShrink);
+    for (int i = 0; i < 20; ++i) window(50, true);
+    EXPECT_DOUBLE_EQ(step, low);
+    // Away from the design's rung the window counts but the step stays, and the next
+    // window starts empty: a calm window after a wild one grows the step.
+    window(50, false);
+    EXPECT_DOUBLE_EQ(step, low);
+    window(0, true);
+    EXPECT_DOUBLE_EQ(step, low / AutoGapShrink);
+    // At the target and below, and with gaps below zero counted as none, it grows back
+    // to the cap and no further.
+    window(AutoGapTarget, true);
+    EXPECT_DOUBLE_EQ(step, low / AutoGapShrink / AutoGapShrink);
+    for (int i = 0; i < 20; ++i) window(-5, true);
+    EXPECT_DOUBLE_EQ(step, 1.0);
+}
+
+// A run on a rugged design moves its step below the design's and keeps it within the
+// band; the reheats multiply the moved step.
+TEST(BiasSchedule, RuggedDesignsMoveTheirStep) {
+    TRig rig(13, 5, 4, 6, 18); // one-point gain 84 per 18 blocks; 24 are needed
+    TAnnealEngineClass& a = rig.p.Anneal;
+    a.AutoSchedule = true;
+    rig.PauseAfter(1);
+    rig.p.Env.SetRunState(rsRunning);
+    const double cap = a.AutoBaseStep;
+    ASSERT_GT(cap, 0);
+    // The step in use is always the moved step times the rung's factor.
+    long strays = 0;
+    rig.host.OnProcess = [&](long n) {
+        if (a.BiasStep != a.AutoBaseStep * AutoStepFactor(a.Stall.Rung())) ++strays;
+        if (rig.p.Env.RunState() == rsRunning &&
+            (a.AppliedMoves >= 40 * AutoGapWindow || n >= 5000000))
+            rig.p.Env.SetRunState(rsPaused);
+    };
+    rig.p.Env.SetRunState(rsRunning);
+    ASSERT_GE(a.AppliedMoves, 40 * AutoGapWindow);
+    EXPECT_LT(a.AutoBaseStep, cap);
+    EXPECT_GE(a.AutoBaseStep, cap / (84.0 / 18) * (1 - 1e-12));
+    EXPECT_EQ(strays, 0);
+}
