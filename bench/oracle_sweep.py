@@ -3,7 +3,7 @@
 
 Usage: bench/oracle_sweep.py [--cli build/corvina-cli] [--designs FILE] [--seeds 3]
                              [--limit 10] [--find 5] [--grid 0.0001,0.0003,...]
-                             [--count 12] [--large 0]
+                             [--count 12] [--large 0] [--against FILE]
 
 For each design ("v k t m" per line, from FILE or bench/gen_designs.py):
 1. A short --descend run (seed 1, the default schedule) finds a size b0 that one run
@@ -16,6 +16,9 @@ For each design ("v k t m" per line, from FILE or bench/gen_designs.py):
    oracle is the schedule with the smallest median time there. The neighbours of the
    best scale on a finer grid are tried too.
 3. The default (no schedule flags) runs the same seeds on the target b.
+With --against FILE ("v k t m b oracle-median-seconds" per line, from an earlier
+sweep's table) only step 3 runs, on those sizes, against those medians: the default
+of another build measured against the same oracles.
 Times are the processes' CPU time (user + system), so other work on the machine
 counts less. A run that does not complete counts as infinite time. The last column
 says whether the default's median is within twice the oracle's.
@@ -86,6 +89,20 @@ def median(xs):
     return statistics.median(xs)
 
 
+def default_row(cli, name, design, b, oracle_label, oracle, seeds, limit, log):
+    """The table row of the default schedule on b blocks against the oracle's median."""
+    dtimes = []
+    for seed in seeds:
+        ok, cpu, _ = run(cli, design, b, seed, limit, [])
+        dtimes.append(cpu if ok else INF)
+    log("  b=%d default: %s" % (b, " ".join("%.2f" % x for x in dtimes)))
+    dmed = median(dtimes)
+    ratio = dmed / oracle if oracle > 0 else INF
+    return (name, str(b), oracle_label, "%.3f" % oracle, "%.3f" % dmed if dmed < INF else "-",
+            "%d/%d" % (sum(x < INF for x in dtimes), len(seeds)),
+            "%.2f" % ratio if ratio < INF else "-", "yes" if ratio <= 2 else "no")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--cli", default="build/corvina-cli")
@@ -98,6 +115,7 @@ def main():
     ap.add_argument("--find", type=float, default=5, help="seconds of the descend run")
     ap.add_argument("--grid", default="0.0001,0.0003,0.001,0.003,0.01")
     ap.add_argument("--steps", type=int, default=3, help="sizes below (or above) b0 to try")
+    ap.add_argument("--against", help="file of 'v k t m b oracle-median' lines: the default only")
     a = ap.parse_args()
 
     global JOBS
@@ -114,6 +132,15 @@ def main():
     seeds = list(range(1, a.seeds + 1))
     log = lambda s: print(s, file=sys.stderr, flush=True)
     rows = []
+    if a.against:
+        with open(a.against) as f:
+            sizes = [l.split() for l in f if l.strip() and l[0] != "#"]
+        for x in sizes:
+            d, b, oracle = tuple(map(int, x[:4])), int(x[4]), float(x[5])
+            name = "c(%d,%d,%d,%d)" % d
+            log(name)
+            rows.append(default_row(a.cli, name, d, b, "", oracle, seeds, a.limit, log))
+        designs = []
     for d in designs:
         v, k, t, m = d
         name = "c(%d,%d,%d,%d)" % d
@@ -152,17 +179,8 @@ def main():
         if target is None:
             rows.append((name, "%d+" % b0, "none completes all seeds", "", "", "", "", ""))
             continue
-        dtimes = []
-        for seed in seeds:
-            ok, cpu, _ = run(a.cli, d, target, seed, a.limit, [])
-            dtimes.append(cpu if ok else INF)
-        log("  b=%d default: %s" % (target, " ".join("%.2f" % x for x in dtimes)))
-        dmed = median(dtimes)
-        ratio = dmed / oracle if oracle > 0 else INF
-        rows.append((name, str(target), "--bias-scale %.2g" % best, "%.3f" % oracle,
-                     "%.3f" % dmed if dmed < INF else "-",
-                     "%d/%d" % (sum(x < INF for x in dtimes), len(seeds)),
-                     "%.2f" % ratio if ratio < INF else "-", "yes" if ratio <= 2 else "no"))
+        rows.append(default_row(a.cli, name, d, target, "--bias-scale %.2g" % best, oracle,
+                                seeds, a.limit, log))
     print("| design | b | oracle (--criteria absolute) | oracle median s | default median s "
           "| default successes | ratio | pass |")
     print("|---|---|---|---|---|---|---|---|")
