@@ -136,7 +136,10 @@ def main():
         with open(a.against) as f:
             sizes = [l.split() for l in f if l.strip() and l[0] != "#"]
         for x in sizes:
-            d, b, oracle = tuple(map(int, x[:4])), int(x[4]), float(x[5])
+            try:
+                d, b, oracle = tuple(map(int, x[:4])), int(x[4]), float(x[5])
+            except (ValueError, IndexError):
+                sys.exit("%s: '%s' is not 'v k t m b oracle-median'" % (a.against, " ".join(x)))
             name = "c(%d,%d,%d,%d)" % d
             log(name)
             rows.append(default_row(a.cli, name, d, b, "", oracle, seeds, a.limit, log))
