@@ -14,8 +14,12 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
     return s;
 }
 
+double GainPerBlock(int onePointGain, int blocks) {
+    return static_cast<double>(onePointGain) / (blocks < 1 ? 1 : blocks);
+}
+
 double AutoBiasFactor(int onePointGain, int blocks) {
-    const double ratio = static_cast<double>(onePointGain) / (blocks < 1 ? 1 : blocks);
+    const double ratio = GainPerBlock(onePointGain, blocks);
     const double rugged = ratio < 1 ? 1 : ratio > 10 ? 10 : ratio;
     return blocks > AutoCoolBlocks
                ? rugged * std::sqrt(static_cast<double>(AutoCoolBlocks) / blocks)

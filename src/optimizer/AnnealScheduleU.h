@@ -26,6 +26,8 @@ TBiasSchedule SliderBiasSchedule(int expansion, int tension, int v, int k, int b
 // one (0.98).
 constexpr double AutoBiasScale = 0.0007;
 constexpr int AutoCoolBlocks = 100;
+// The ruggedness: m-subsets one exchanged point gains per block of the covering.
+double GainPerBlock(int onePointGain, int blocks);
 double AutoBiasFactor(int onePointGain, int blocks);
 TBiasSchedule AutoBiasSchedule(double subsetGain, int onePointGain, int blocks);
 

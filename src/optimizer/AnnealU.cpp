@@ -194,8 +194,7 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     BiasStep = schedule.Step;
     AutoBaseStep = schedule.Step;
     GapControl = AutoSchedule && subsetGain > 0
-                     ? TGapControl(schedule.Step, static_cast<double>(onePointGain) /
-                                                      std::max(1, P.Cover.BlockCount()))
+                     ? TGapControl(schedule.Step, GainPerBlock(onePointGain, P.Cover.BlockCount()))
                      : TGapControl();
     BiasDecay = schedule.Decay;
     Extensive = s.Extensive();
