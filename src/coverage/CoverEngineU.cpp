@@ -78,6 +78,7 @@ void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress&
     if (!Exchange) {
         CountWidth = 32;
         RecountInto(Counts, progress);
+        ListUncovered();
         return;
     }
     // A count never exceeds the number of blocks, and every change of the block count
@@ -100,6 +101,29 @@ void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress&
     WithCounts([&](auto* counts) {
         for (int32_t r = 0; r < Data->MSubsetTotal; ++r) SetStateBits(r, counts[r]);
     });
+    ListUncovered();
+}
+
+void TCoverEngineClass::TrackUncovered(bool on) {
+    if (on == Tracking) return;
+    Tracking = on;
+    ListUncovered();
+}
+
+void TCoverEngineClass::ListUncovered() {
+    if (!Tracking) {
+        Pool = TUncoveredPool();
+        return;
+    }
+    const int32_t total = Data->MSubsetTotal;
+    Pool.Clear(total);
+    // Before the first count there is nothing to list; that count lists them.
+    const size_t counted = CountWidth == 8    ? Counts8.size()
+                           : CountWidth == 16 ? Counts16.size()
+                                              : Counts.size();
+    if (counted < static_cast<size_t>(total)) return;
+    for (int32_t r = 0; r < total; ++r)
+        if (CountOf(r) < Data->LBase) Pool.Add(r);
 }
 
 template <class T>
@@ -226,6 +250,7 @@ void TCoverEngineClass::Apply() {
             continue;
         }
         if (PointDemandEnabled && c == L) AddDemand(r, 1); // becomes not covered
+        Losing(r, c);
         counts[r] = c - 1;
     }
     for (int32_t j = 0; j < n; ++j) {
@@ -351,6 +376,7 @@ template <class T> void TCoverEngineClass::ApplyExchange(T* counts) {
     Walker.Run([&](int32_t r) {
         const T c = counts[r];
         if (PointDemandEnabled && c == L) AddDemand(r, 1); // becomes not covered
+        Losing(r, c);
         counts[r] = static_cast<T>(c - 1);
         SetStateBits(r, c - 1);
     });
@@ -413,6 +439,7 @@ template <class T> void TCoverEngineClass::MergeApply(T* counts) {
     const int32_t *o = OldList, *w = NewList;
     auto lose = [&](int32_t r) {
         if (PointDemandEnabled && counts[r] == L) AddDemand(r, 1);
+        Losing(r, counts[r]);
         counts[r] = static_cast<T>(counts[r] - 1);
         SetStateBits(r, counts[r]);
     };

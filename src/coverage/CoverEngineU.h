@@ -11,6 +11,7 @@
 #include "CoverEngineDataU.h"
 #include "CoverSpeedupU.h"
 #include "ExchangeFanU.h"
+#include "UncoveredPoolU.h"
 #include "core/BaseStoreU.h"
 #include "core/CoverU.h"
 
@@ -107,6 +108,19 @@ class TCoverEngineClass {
     // speed figures).
     bool LastDeltaFromFan() const { return FanServed; }
     int64_t FanDeltas = 0;
+    // Whether the m-subsets below L are kept listed (TUncoveredPool) for candidates
+    // aimed at one of them. Turning it on lists them from the counts; a recount lists
+    // them again. Off, nothing is kept.
+    void TrackUncovered(bool on);
+    bool TracksUncovered() const { return Tracking; }
+    const TUncoveredPool& UncoveredPool() const { return Pool; }
+    // An m-subset covered fewer than L times, uniformly among them; -1 when there is
+    // none or nothing is tracked. `pick(n)` draws 0..n-1.
+    template <class Pick> int32_t DrawUncovered(Pick&& pick) {
+        if (!Tracking) return -1;
+        const int32_t L = Data->LBase;
+        return Pool.Draw([&](int32_t r) { return CountOf(r) < L; }, pick);
+    }
     // True when Apply would commit the move a -> b (the last Delta's, still held).
     bool Holds(int32_t a, int32_t b) const {
         if (ExchangePending) return ExchangeOld == a && ExchangeNew == b;
@@ -157,6 +171,13 @@ class TCoverEngineClass {
     int FanOut = 0;
     bool FanServed = false;
     TExchangeFan Fan;
+    bool Tracking = false;
+    TUncoveredPool Pool;
+    void ListUncovered();
+    // A count about to fall from `count` by one.
+    void Losing(int32_t rank, int32_t count) {
+        if (Tracking && count == Data->LBase) Pool.Add(rank);
+    }
 };
 
 // The engine list (main engine first, additional second) with the values the

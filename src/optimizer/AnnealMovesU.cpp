@@ -88,7 +88,7 @@ void TAnnealEngineClass::RunLoop() {
             RemoveBlocks(0, true);
         if (AutoReduce) PickBlockToRemove(true);
         if (AutoSchedule) CheckStall();
-        CommitMove(UseCyclic ? CyclicMove() : StandardMove());
+        CommitMove(UseCyclic ? CyclicMove() : FocusNow() ? FocusedMove() : StandardMove());
         P.Host.ProcessMessages();
     }
 }

@@ -201,6 +201,9 @@ void TAnnealEngineClass::BeginRun(bool nested) {
     Cyclic = s.CyclicSearch() && AllowedBlocks.empty();
     FullCyclic = s.FullCyclic;
     HasScoringFilters = P.Filters.HasScoringFilters();
+    // The lacking m-subsets are listed only for the focused moves (FocusAllowed).
+    for (int i = 1; i <= P.Engines.Count(); ++i)
+        P.Engines.Engine(i)->TrackUncovered(AutoSchedule && i == 1 && P.Engines.Count() == 1);
     ReportPending = true;
     AutoReduce = s.Reduce;
     if (nested) {

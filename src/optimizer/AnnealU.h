@@ -2,6 +2,7 @@
 // The optimizer: simulated annealing over the blocks of the covering. Runs on the
 // caller's thread inside StartRun; commands reach it through flags that the loop
 // reads between moves.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -179,6 +180,11 @@ class TAnnealEngineClass {
     void RunLoop();
     int StandardMove();
     int CyclicMove();
+    // With the automatic schedule, a share of the moves draws its candidates from the
+    // m-subsets the current covering lacks (AnnealFocusU.cpp).
+    bool FocusAllowed() const;
+    bool FocusNow();
+    int FocusedMove();
     void CommitMove(int block);
 
     // Block count changes.
@@ -229,6 +235,22 @@ class TAnnealEngineClass {
     int32_t DrawCandidate(int i, const TCoveringBlock& block);
     void DemandCandidates(int i, TCoveringBlock& block, double& bestGain, int& chosen);
     template <bool Cyclic_> int SampleMove();
+    // The m-subsets one focused move has drawn (the covering does not change within
+    // it): their points and, for those drawn again, the blocks meeting them in t - 1
+    // points. At most FocusKept; entries are reused from move to move.
+    struct TFocusSubset {
+        int32_t Rank = -1;
+        int Draws = 0;
+        bool Listed = false;
+        TShortIntArray Points;
+        std::vector<int> Blocks;
+    };
+    static constexpr size_t FocusKept = 16;
+    std::vector<TFocusSubset> FocusSubsets;
+    size_t FocusUsed = 0;
+    std::vector<uint8_t> FocusMark; // 1 for the points of the subset being matched
+    TFocusSubset* FocusEntry(int32_t r, int v, int m);
+    int FocusBlock(TFocusSubset& s, int need);
     bool FilteredMode() const;
     void WriteCovering(const std::string& path, bool compressed, bool inverse, bool full,
                        const std::string& separator);
