@@ -569,6 +569,7 @@ void TCoverEngines::ApplyMove() {
         e->FilteredCovered = e->TrialFilteredCovered;
         e->Covered = e->TrialCovered;
         e->Apply();
+        e->TrimUncovered();
     }
 }
 

@@ -114,6 +114,14 @@ class TCoverEngineClass {
     void TrackUncovered(bool on);
     bool TracksUncovered() const { return Tracking; }
     const TUncoveredPool& UncoveredPool() const { return Pool; }
+    // After a move (Covered already updated): the subsets covered again are dropped
+    // once they outnumber the lacking ones, so the list stays within about twice the
+    // lacking subsets even where no draw ever drops them.
+    void TrimUncovered() {
+        if (!Tracking || Pool.Size() <= 2 * static_cast<size_t>(UncoveredCount()) + 1024) return;
+        const int32_t L = Data->LBase;
+        Pool.Compact([&](int32_t r) { return CountOf(r) < L; });
+    }
     // An m-subset covered fewer than L times, uniformly among them; -1 when there is
     // none or nothing is tracked. `pick(n)` draws 0..n-1.
     template <class Pick> int32_t DrawUncovered(Pick&& pick) {

@@ -1,8 +1,9 @@
 #pragma once
 // The m-subsets a covering lacks, kept for candidates aimed at one of them. A subset
 // is listed when its count falls below L; one covered again stays listed until a
-// draw finds it so and drops it. Every lacking subset is therefore listed, and the
-// engine's apply pays one test per subset that loses its last needed block.
+// draw or a compaction finds it so and drops it. Every lacking subset is therefore
+// listed, and the engine's apply pays one test per subset that loses its last needed
+// block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,16 @@ class TUncoveredPool {
             Listed[static_cast<size_t>(r) >> 6] &= ~(uint64_t{1} << (r & 63));
         }
         return -1;
+    }
+    // Drops every entry for which `lacking(rank)` no longer holds.
+    template <class Lacking> void Compact(Lacking&& lacking) {
+        size_t kept = 0;
+        for (const int32_t r : Ranks)
+            if (lacking(r))
+                Ranks[kept++] = r;
+            else
+                Listed[static_cast<size_t>(r) >> 6] &= ~(uint64_t{1} << (r & 63));
+        Ranks.resize(kept);
     }
     bool Lists(int32_t rank) const {
         return rank >= 0 && rank < Total &&

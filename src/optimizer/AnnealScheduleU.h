@@ -110,15 +110,16 @@ constexpr double AutoGapTarget = 3;
 constexpr double AutoGapShrink = 0.85;
 
 // Focused moves of the automatic schedule. A random exchange seldom touches the few
-// m-subsets a nearly complete covering lacks, so this share of the moves draws a
-// lacking m-subset, a block that meets it in t - 1 points, and an exchange that makes
-// the block cover it; the acceptance test is the same. On the twelve-seed set of
-// bench/README.md it cut the candidates to the target five- to tenfold on c(24,3,2,2)
-// with 96 blocks, c(25,6,3,3) with 168 and c(21,4,2,2) with 37, which wanted a cooler
-// step than the rule's, and left the others as they were or faster. A larger share
-// stalled c(14,4,3,3) with 91 blocks and c(17,4,3,4) with 78, which need the random
-// exchanges' wider reach.
+// m-subsets a nearly complete covering lacks, so while the current covering lacks at
+// most AutoFocusShortfall of them, this share of the moves draws one, a block that
+// meets it in t - 1 points, and an exchange that makes the block cover it; the
+// acceptance test is the same. On the twelve-seed set of bench/README.md it cut the
+// candidates to the target five- to tenfold on c(24,3,2,2) with 96 blocks,
+// c(25,6,3,3) with 168 and c(21,4,2,2) with 37, which had wanted a cooler step than
+// the rule's. Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 58
+// m-subsets short: far from the requirement the random exchanges do better.
 constexpr double AutoFocusShare = 0.5;
+constexpr int32_t AutoFocusShortfall = 10;
 
 class TGapControl {
   public:

@@ -21,6 +21,8 @@ void CheckPool(TCoverEngineClass& e, TtdAdditiveGenerator& g) {
             ASSERT_TRUE(e.UncoveredPool().Lists(r)) << "rank " << r;
         }
     ASSERT_EQ(static_cast<int32_t>(lacking.size()), e.UncoveredCount());
+    // Subsets covered again are dropped before they outnumber the lacking ones.
+    EXPECT_LE(e.UncoveredPool().Size(), 2 * lacking.size() + 1024);
     auto pick = [&](int32_t n) { return g.AsInteger(n); };
     std::set<int32_t> drawn;
     for (size_t i = 0; i < 20 * lacking.size() + 1; ++i) {
@@ -40,8 +42,8 @@ void CheckPool(TCoverEngineClass& e, TtdAdditiveGenerator& g) {
 
 // The listed m-subsets follow every way the counts change: the list merge (t = m),
 // the exchange walk's one-point exchanges and its merge of other moves on narrow
-// counts, base coverage above 1, and recounts. Turning tracking on lists what the
-// counts lack at that moment; off, nothing is drawn.
+// counts, base coverage above 1, recounts, and the compaction of a long list. Turning
+// tracking on lists what the counts lack at that moment; off, nothing is drawn.
 TEST(UncoveredPool, ListsEveryLackingSubsetThroughEveryMove) {
     struct TCase {
         int v, k, t, m, L, blocks;
@@ -51,6 +53,8 @@ TEST(UncoveredPool, ListsEveryLackingSubsetThroughEveryMove) {
         {9, 3, 2, 2, 2, 22, TCoverEngineClass::ecNever},
         {11, 5, 3, 5, 1, 12, TCoverEngineClass::ecAlways},
         {10, 4, 2, 3, 2, 16, TCoverEngineClass::ecAlways},
+        // Thousands of subsets lost and covered again: the list is compacted.
+        {18, 6, 3, 6, 1, 8, TCoverEngineClass::ecAlways},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "c(" << c.v << "," << c.k << "," << c.t << "," << c.m

@@ -280,3 +280,41 @@ TEST(BiasSchedule, RuggedDesignsMoveTheirStep) {
     EXPECT_GE(a.AutoBaseStep, cap / (84.0 / 18) * (1 - 1e-12));
     EXPECT_EQ(strays, 0);
 }
+
+// Focused moves only under the automatic schedule, on a plain covering of one
+// requirement, while the current covering lacks few m-subsets; the counts stay exact
+// through them. A second requirement or the sliders never focus.
+TEST(BiasSchedule, FocusedMovesOnlyNearTheRequirementOfAPlainCovering) {
+    struct TCase {
+        bool automatic, second;
+        bool focuses;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "automatic " << c.automatic << " second " << c.second);
+        TRig rig(12, 6, 5, 5, 132);
+        TAnnealEngineClass& a = rig.p.Anneal;
+        a.AutoSchedule = c.automatic;
+        if (c.second) {
+            rig.p.FilterSettings.CovAdd = true;
+            rig.p.FilterSettings.tAdd = 4;
+            rig.p.FilterSettings.mAdd = 4;
+        }
+        long allowed = 0, far = 0;
+        rig.host.OnProcess = [&](long n) {
+            if (rig.p.Env.RunState() != rsRunning) return;
+            if (a.FocusAllowed()) {
+                ++allowed;
+                if (rig.Main().UncoveredCount() > AutoFocusShortfall) ++far;
+            }
+            if (n >= 300000 || rig.Main().BestCovered == rig.Main().Data->MSubsetTotal)
+                rig.p.Env.SetRunState(rsPaused);
+        };
+        rig.p.Env.SetRunState(rsRunning);
+        EXPECT_EQ(allowed > 0, c.focuses) << allowed;
+        EXPECT_EQ(far, 0);
+        EXPECT_EQ(rig.Main().TracksUncovered(), c.focuses);
+        const std::vector<int32_t> counts = rig.Main().CountsCopy();
+        rig.p.Engines.RecountAll();
+        EXPECT_EQ(rig.Main().CountsCopy(), counts);
+    }
+}
