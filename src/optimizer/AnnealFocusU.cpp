@@ -12,14 +12,14 @@ namespace corvina {
 // Only a plain covering of one requirement, searched by the automatic schedule: a
 // filter, a guide or a second requirement weighs candidates by more than the
 // m-subsets of the first, and the cyclic search has an order of its own. And only
-// while the current covering lacks few m-subsets (AutoFocusShortfall).
+// while the current covering lacks few m-subsets (FocusShortfall).
 bool TAnnealEngineClass::FocusAllowed() const {
     if (!AutoSchedule || UseCyclic || HasScoringFilters || !AllowedBlocks.empty() ||
         P.Filters.FilterCount() != 0 || P.Engines.Count() != 1 || P.Cover.BlockCount() < 1)
         return false;
     const TCoverEngineClass& e = *P.Engines.Engine(1);
     const int32_t lacking = e.UncoveredCount();
-    return e.TracksUncovered() && lacking > 0 && lacking <= AutoFocusShortfall;
+    return e.TracksUncovered() && lacking > 0 && lacking <= FocusShortfall(P.Cover.BlockCount());
 }
 
 bool TAnnealEngineClass::FocusNow() {

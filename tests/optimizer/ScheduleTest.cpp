@@ -304,7 +304,7 @@ TEST(BiasSchedule, FocusedMovesOnlyNearTheRequirementOfAPlainCovering) {
             if (rig.p.Env.RunState() != rsRunning) return;
             if (a.FocusAllowed()) {
                 ++allowed;
-                if (rig.Main().UncoveredCount() > AutoFocusShortfall) ++far;
+                if (rig.Main().UncoveredCount() > FocusShortfall(132)) ++far;
             }
             if (n >= 300000 || rig.Main().BestCovered == rig.Main().Data->MSubsetTotal)
                 rig.p.Env.SetRunState(rsPaused);
