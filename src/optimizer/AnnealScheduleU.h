@@ -114,9 +114,9 @@ constexpr double AutoGapShrink = 0.85;
 // most FocusShortfall of them, AutoFocusShare of the moves draws one, a block that
 // meets it in t - 1 points, and an exchange that makes the block cover it; the
 // acceptance test is the same. On the twelve-seed set of bench/README.md it cut the
-// candidates to the target five- to tenfold on c(24,3,2,2) with 96 blocks,
+// candidates to the target four- to thirteenfold on c(24,3,2,2) with 96 blocks,
 // c(25,6,3,3) with 168 and c(21,4,2,2) with 37, which had wanted a cooler step than
-// the rule's. Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 58
+// the rule's. Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 57
 // m-subsets short: far from the requirement the random exchanges do better. So does
 // a covering of few blocks lacking more than a quarter as many m-subsets as it has
 // blocks (c(14,5,3,4) with 20 blocks: 0.25 M candidates focused from 10 lacking, 0.10 M
