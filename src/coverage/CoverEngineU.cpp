@@ -73,12 +73,12 @@ template <class F> decltype(auto) TCoverEngineClass::WithCounts(F&& f) {
 
 void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress& progress) {
     ++CountsVersion;
+    DropUncovered(); // the next draw lists the new counts' lacking subsets
     Speedup->ResizePositionCache();
     PointDemandEnabled = pointDemandEnabled;
     if (!Exchange) {
         CountWidth = 32;
         RecountInto(Counts, progress);
-        ListUncovered();
         return;
     }
     // A count never exceeds the number of blocks, and every change of the block count
@@ -101,29 +101,41 @@ void TCoverEngineClass::Recount(bool pointDemandEnabled, const TSpeedupProgress&
     WithCounts([&](auto* counts) {
         for (int32_t r = 0; r < Data->MSubsetTotal; ++r) SetStateBits(r, counts[r]);
     });
-    ListUncovered();
 }
 
 void TCoverEngineClass::TrackUncovered(bool on) {
-    if (on == Tracking) return;
     Tracking = on;
-    ListUncovered();
+    DropUncovered();
+}
+
+void TCoverEngineClass::DropUncovered() {
+    Listing = false;
+    Pool = TUncoveredPool();
 }
 
 void TCoverEngineClass::ListUncovered() {
-    if (!Tracking) {
-        Pool = TUncoveredPool();
-        return;
-    }
     const int32_t total = Data->MSubsetTotal;
-    Pool.Clear(total);
-    // Before the first count there is nothing to list; that count lists them.
+    // Before the first count there is nothing to list.
     const size_t counted = CountWidth == 8    ? Counts8.size()
                            : CountWidth == 16 ? Counts16.size()
                                               : Counts.size();
-    if (counted < static_cast<size_t>(total)) return;
+    if (!Tracking || counted < static_cast<size_t>(total)) return;
+    Pool.Clear(total);
     for (int32_t r = 0; r < total; ++r)
         if (CountOf(r) < Data->LBase) Pool.Add(r);
+    Listing = true;
+}
+
+void TCoverEngineClass::TrimUncovered() {
+    if (!Listing) return;
+    const auto lacking = static_cast<size_t>(UncoveredCount());
+    if (lacking > static_cast<size_t>(UncoveredListLimit)) {
+        DropUncovered();
+        return;
+    }
+    if (Pool.Size() <= 2 * lacking + 1024) return;
+    const int32_t L = Data->LBase;
+    Pool.Compact([&](int32_t r) { return CountOf(r) < L; });
 }
 
 template <class T>

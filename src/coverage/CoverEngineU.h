@@ -109,23 +109,24 @@ class TCoverEngineClass {
     bool LastDeltaFromFan() const { return FanServed; }
     int64_t FanDeltas = 0;
     // Whether the m-subsets below L are kept listed (TUncoveredPool) for candidates
-    // aimed at one of them. Turning it on lists them from the counts; a recount lists
-    // them again. Off, nothing is kept.
+    // aimed at one of them. The list is made by a scan of the counts at the first draw
+    // and kept by the moves while the covering lacks at most UncoveredListLimit of
+    // them; beyond that it is dropped (a covering far from complete would hold
+    // millions of lacking subsets on lotto-scale designs) and made again by the next
+    // draw. Off, nothing is kept.
+    static constexpr int32_t UncoveredListLimit = 4096;
     void TrackUncovered(bool on);
     bool TracksUncovered() const { return Tracking; }
     const TUncoveredPool& UncoveredPool() const { return Pool; }
-    // After a move (Covered already updated): the subsets covered again are dropped
-    // once they outnumber the lacking ones, so the list stays within about twice the
-    // lacking subsets even where no draw ever drops them.
-    void TrimUncovered() {
-        if (!Tracking || Pool.Size() <= 2 * static_cast<size_t>(UncoveredCount()) + 1024) return;
-        const int32_t L = Data->LBase;
-        Pool.Compact([&](int32_t r) { return CountOf(r) < L; });
-    }
+    bool ListsUncovered() const { return Listing; }
+    // After a move (Covered already updated): drops the list beyond the limit, and
+    // drops the subsets covered again once they outnumber the lacking ones.
+    void TrimUncovered();
     // An m-subset covered fewer than L times, uniformly among them; -1 when there is
     // none or nothing is tracked. `pick(n)` draws 0..n-1.
     template <class Pick> int32_t DrawUncovered(Pick&& pick) {
         if (!Tracking) return -1;
+        if (!Listing) ListUncovered();
         const int32_t L = Data->LBase;
         return Pool.Draw([&](int32_t r) { return CountOf(r) < L; }, pick);
     }
@@ -180,11 +181,13 @@ class TCoverEngineClass {
     bool FanServed = false;
     TExchangeFan Fan;
     bool Tracking = false;
+    bool Listing = false; // Pool holds every lacking subset
     TUncoveredPool Pool;
     void ListUncovered();
+    void DropUncovered();
     // A count about to fall from `count` by one.
     void Losing(int32_t rank, int32_t count) {
-        if (Tracking && count == Data->LBase) Pool.Add(rank);
+        if (Listing && count == Data->LBase) Pool.Add(rank);
     }
 };
 

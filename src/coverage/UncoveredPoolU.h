@@ -1,9 +1,9 @@
 #pragma once
-// The m-subsets a covering lacks, kept for candidates aimed at one of them. A subset
-// is listed when its count falls below L; one covered again stays listed until a
-// draw or a compaction finds it so and drops it. Every lacking subset is therefore
-// listed, and the engine's apply pays one test per subset that loses its last needed
-// block.
+// The m-subsets a covering lacks, kept for candidates aimed at one of them. Made from
+// the counts, a subset is then listed when its count falls below L; one covered again
+// stays listed until a draw or a compaction finds it so and drops it. Every lacking
+// subset is therefore listed, and the engine's apply pays one test per subset that
+// loses its last needed block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

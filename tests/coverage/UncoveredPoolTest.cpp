@@ -14,6 +14,8 @@ namespace {
 
 // Every m-subset below L is listed, and a draw only ever gives one below L.
 void CheckPool(TCoverEngineClass& e, TtdAdditiveGenerator& g) {
+    auto pick = [&](int32_t n) { return g.AsInteger(n); };
+    e.DrawUncovered(pick); // lists them if the list was dropped
     std::set<int32_t> lacking;
     for (int32_t r = 0; r < e.Data->MSubsetTotal; ++r)
         if (e.CountOf(r) < e.Data->LBase) {
@@ -23,7 +25,6 @@ void CheckPool(TCoverEngineClass& e, TtdAdditiveGenerator& g) {
     ASSERT_EQ(static_cast<int32_t>(lacking.size()), e.UncoveredCount());
     // Subsets covered again are dropped before they outnumber the lacking ones.
     EXPECT_LE(e.UncoveredPool().Size(), 2 * lacking.size() + 1024);
-    auto pick = [&](int32_t n) { return g.AsInteger(n); };
     std::set<int32_t> drawn;
     for (size_t i = 0; i < 20 * lacking.size() + 1; ++i) {
         const int32_t r = e.DrawUncovered(pick);
@@ -132,4 +133,37 @@ TEST(UncoveredPool, CompleteCoveringDrawsNothingUntilASubsetIsLost) {
     cover.Block(pos)->ResetFromRank(from);
     EXPECT_EQ(e.DrawUncovered(pick), -1);
     EXPECT_EQ(e.UncoveredPool().Size(), 0u);
+}
+
+// A covering lacking more than the limit drops its list after a move, so a lotto-scale
+// covering far from complete holds no list of millions; the next draw lists again.
+TEST(UncoveredPool, FarFromCompleteTheListIsDroppedUntilTheNextDraw) {
+    TCoverClass cover;
+    TCoverEngines engines{cover};
+    TtdAdditiveGenerator g{3};
+    ASSERT_TRUE(cover.SetBlockParameters(18, 6));
+    cover.CreateRandom(2, g);
+    auto& e = engines.CreateEngine(18, 6, 3, 6, 1, 1.0);
+    e.CreateSpeedup(0, true, false);
+    engines.RecountAll();
+    ASSERT_GT(e.UncoveredCount(), TCoverEngineClass::UncoveredListLimit);
+    e.TrackUncovered(true);
+    EXPECT_FALSE(e.ListsUncovered());
+    auto pick = [&](int32_t n) { return g.AsInteger(n); };
+    const int32_t r = e.DrawUncovered(pick);
+    EXPECT_TRUE(e.ListsUncovered());
+    EXPECT_LT(e.CountOf(r), 1);
+    EXPECT_EQ(e.UncoveredPool().Size(), static_cast<size_t>(e.UncoveredCount()));
+    const TCoveringBlock& block = *cover.Block(1);
+    const int32_t to = block.Rank == 0 ? 1 : 0;
+    engines.EvaluateMove(block.Rank, to, 1);
+    engines.ApplyMove();
+    cover.Block(1)->ResetFromRank(to);
+    EXPECT_FALSE(e.ListsUncovered());
+    EXPECT_EQ(e.UncoveredPool().Size(), 0u);
+    CheckPool(e, g);
+    EXPECT_TRUE(e.ListsUncovered());
+    // A recount drops the list too.
+    engines.RecountAll();
+    EXPECT_FALSE(e.ListsUncovered());
 }
