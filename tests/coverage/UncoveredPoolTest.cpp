@@ -36,7 +36,9 @@ void CheckPool(TCoverEngineClass& e, TtdAdditiveGenerator& g) {
         drawn.insert(r);
     }
     // Uniform draws reach every one of a few lacking subsets.
-    if (lacking.size() <= 8) EXPECT_EQ(drawn, lacking);
+    if (lacking.size() <= 8) {
+        EXPECT_EQ(drawn, lacking);
+    }
 }
 
 } // namespace
