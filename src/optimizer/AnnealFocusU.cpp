@@ -78,10 +78,10 @@ int TAnnealEngineClass::FocusBlock(TFocusSubset& s, int need) {
     return s.Blocks[static_cast<size_t>(P.Random.AsInteger(static_cast<int32_t>(s.Blocks.size())))];
 }
 
-// A lacking m-subset drawn at random, a block meeting it in t - 1 points, and one of
-// the block's other points exchanged for one of the subset's that the block lacks:
-// the new block covers the subset. Candidates are drawn until one passes the same
-// acceptance test as any other, the bias rising after each that does not.
+// A lacking m-subset drawn at random, a block meeting it in t - 1 points, and the
+// block's other points exchanged in turn for one of the subset's that the block
+// lacks: each new block covers the subset. Subsets are drawn until a candidate passes
+// the same acceptance test as any other, the bias rising after each that does not.
 int TAnnealEngineClass::FocusedMove() {
     TCoverEngineClass& e = *P.Engines.Engine(1);
     const int v = P.Cover.Params.CurrentPointCount, k = P.Cover.Params.CurrentBlockSize;
@@ -127,19 +127,24 @@ int TAnnealEngineClass::FocusedMove() {
             }
         }
         if (nOut == 0 || nIn == 0) return StandardMove();
-        const int8_t out = outs[static_cast<size_t>(P.Random.AsInteger(nOut))];
+        // The block's other points in turn, from a random one, while each candidate
+        // beats the best so far: the best of the exchanges that cover the subset.
+        const int first = P.Random.AsInteger(nOut);
         const int8_t in = ins[static_cast<size_t>(P.Random.AsInteger(nIn))];
-        auto c = std::copy_if(block.Points.begin(), block.Points.end(), Candidate.begin(),
-                              [&](int8_t q) { return q != out; });
-        *c = in;
-        std::sort(Candidate.begin(), Candidate.begin() + k);
-        const int32_t newRank = BlockRankUnchecked(Candidate.data(), v, k, RankTables);
-        block.PendingRank = -1;
         double random = -1, bestGain = -1e38;
         int chosen = 0;
-        const double g = Gain(i, block.Rank, newRank);
-        P.Host.ProcessMessages();
-        Accept(g, random, bestGain, chosen, i, newRank);
+        block.PendingRank = -1;
+        for (int o = 0; o < nOut; ++o) {
+            const int8_t out = outs[static_cast<size_t>((first + o) % nOut)];
+            auto c = std::copy_if(block.Points.begin(), block.Points.end(), Candidate.begin(),
+                                  [&](int8_t q) { return q != out; });
+            *c = in;
+            std::sort(Candidate.begin(), Candidate.begin() + k);
+            const int32_t newRank = BlockRankUnchecked(Candidate.data(), v, k, RankTables);
+            const double g = Gain(i, block.Rank, newRank);
+            P.Host.ProcessMessages();
+            if (!Accept(g, random, bestGain, chosen, i, newRank)) break;
+        }
         if (chosen > 0) return chosen;
         Bias += BiasStep;
     }

@@ -112,8 +112,10 @@ constexpr double AutoGapShrink = 0.85;
 // Focused moves of the automatic schedule. A random exchange seldom touches the few
 // m-subsets a nearly complete covering lacks, so while the current covering lacks at
 // most FocusShortfall of them, AutoFocusShare of the moves draws one, a block that
-// meets it in t - 1 points, and an exchange that makes the block cover it; the
-// acceptance test is the same. On the twelve-seed set of bench/README.md it cut the
+// meets it in t - 1 points, and the exchanges that make the block cover it, each of
+// the block's other points in turn while each beats the last; the acceptance test is
+// the same. Trying one of them only, c(13,5,4,4) with 160 blocks took 19.74 M
+// candidates (40 of 48 seeds), against 12.24 M (44 of 48) with all. On the twelve-seed set of bench/README.md it cut the
 // candidates to the target four- to thirteenfold on c(24,3,2,2) with 96 blocks,
 // c(25,6,3,3) with 168 and c(21,4,2,2) with 37, which had wanted a cooler step than
 // the rule's. Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 57
