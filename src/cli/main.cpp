@@ -49,8 +49,8 @@ commands:
                          candidates it took to reach it (at least 120 b k (v - k)),
                          the search begins again from random blocks, keeping the
                          best covering (not with filters or --auto-reduce).
-                         While the covering lacks at most 10 m-subsets (and at most
-                         b / 4), half the moves are focused: one of them, a block
+                         While the covering lacks at most max(10, b / 20) m-subsets
+                         (and at most b / 4), half the moves are focused: one of them, a block
                          meeting it in t - 1 points, and the best of the exchanges
                          that make the block cover it (not with filters, --add-t or
                          the cyclic search)

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 // The bias schedule: the step the bias grows by while the search is stuck, and the
 // factor it shrinks by after each applied move.
@@ -113,23 +114,26 @@ constexpr double AutoGapShrink = 0.85;
 // m-subsets a nearly complete covering lacks, so while the current covering lacks at
 // most FocusShortfall of them, AutoFocusShare of the moves draws one, a block that
 // meets it in t - 1 points, and the exchanges that make the block cover it, each of
-// the block's other points in turn while each beats the last; the acceptance test is
-// the same. Trying one of them only, c(13,5,4,4) with 160 blocks took 19.74 M
-// candidates (40 of 48 seeds), against 12.24 M (44 of 48) with all. On the twelve-seed set of bench/README.md it cut the
-// candidates to the target four- to thirteenfold on c(24,3,2,2) with 96 blocks,
-// c(25,6,3,3) with 168 and c(21,4,2,2) with 37, which had wanted a cooler step than
-// the rule's. Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 57
-// m-subsets short: far from the requirement the random exchanges do better. So does
-// a covering of few blocks lacking more than a quarter as many m-subsets as it has
-// blocks (c(14,5,3,4) with 20 blocks: 0.25 M candidates focused from 10 lacking, 0.10 M
-// not focused, 0.11 M from 5).
+// the block's other points in turn while each beats the best so far; the acceptance
+// test is the same. On the twelve-seed set of bench/README.md it cut the candidates to
+// the target four- to thirteenfold on c(24,3,2,2) with 96 blocks, c(25,6,3,3) with 168
+// and c(21,4,2,2) with 37, which had wanted a cooler step than the rule's. Trying one
+// of the block's points only, c(13,5,4,4) with 160 blocks took 19.74 M candidates (40
+// of 48 seeds) against 12.24 M (44 of 48).
+// Focused from the start, one seed of c(12,6,5,5) with 132 blocks stuck 57 m-subsets
+// short: far from the requirement the random exchanges do better. So does a covering
+// of few blocks lacking more than a quarter as many m-subsets as it has blocks
+// (c(14,5,3,4) with 20 blocks: 0.25 M candidates focused from 10 lacking, 0.10 M not
+// focused, 0.11 M from 5). A large covering hides its lacking subsets among many
+// blocks, and focuses from a twentieth of its blocks lacking (c(22,5,4,4) with 1698
+// blocks: 3.63 M candidates against 6.73 M from 10, 16 seeds).
 constexpr double AutoFocusShare = 0.5;
 constexpr int32_t AutoFocusShortfall = 10;
 constexpr int32_t AutoFocusBlocksPerSubset = 4;
+constexpr int32_t AutoFocusLargeBlocksPerSubset = 20;
 inline int32_t FocusShortfall(int blocks) {
-    return blocks / AutoFocusBlocksPerSubset < AutoFocusShortfall
-               ? blocks / AutoFocusBlocksPerSubset
-               : AutoFocusShortfall;
+    return std::max(std::min(AutoFocusShortfall, blocks / AutoFocusBlocksPerSubset),
+                    blocks / AutoFocusLargeBlocksPerSubset);
 }
 
 class TGapControl {
