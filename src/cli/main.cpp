@@ -50,10 +50,10 @@ commands:
                          the search begins again from random blocks, keeping the
                          best covering (not with filters or --auto-reduce).
                          While the covering lacks at most max(10, b / 20) m-subsets
-                         (and at most b / 4), half the moves are focused: one of them, a block
-                         meeting it in t - 1 points, and the best of the exchanges
-                         that make the block cover it (not with filters, --add-t or
-                         the cyclic search)
+                         (and at most b / 4), half the moves are focused: one of
+                         them, a block meeting it in t - 1 points, and the best of
+                         the exchanges that make the block cover it (not with
+                         filters, --add-t or the cyclic search)
       --memory MB        speedup table memory (0..9999, default 256)
       --build-speedup    build the whole speedup table at the start
       --no-special-speedup  no cache of the current blocks' lists
