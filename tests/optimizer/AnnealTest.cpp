@@ -243,6 +243,50 @@ TEST(Moves, CandidatesAreUniformOverBlocksAndExchanges) {
     }
 }
 
+// A focused move exchanges one point of a block for one of a lacking m-subset's, so
+// the candidate it chooses covers an m-subset the covering lacks.
+TEST(Moves, FocusedCandidatesCoverALackingSubset) {
+    struct TCase {
+        int v, k, t, m, b;
+    } cases[] = {{9, 4, 3, 3, 10}, {10, 5, 3, 4, 6}, {11, 5, 2, 2, 4}, {12, 6, 5, 5, 40}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " " << c.k << " " << c.t << " " << c.m);
+        TRig rig(c.v, c.k, c.t, c.m, c.b);
+        ASSERT_TRUE(rig.p.Cover.SetBlockParameters(c.v, c.k));
+        const int32_t n = Binomial(c.v, c.k);
+        for (int i = 0; i < c.b; ++i) rig.p.Cover.AddBlock((i * 7919) % n);
+        rig.p.Env.SetRunState(rsImported);
+        rig.p.Anneal.PrepareEngines();
+        TCoverEngineClass& e = rig.Main();
+        e.TrackUncovered(true);
+        std::vector<TShortIntArray> lacking;
+        for (int32_t r = 0; r < e.Data->MSubsetTotal; ++r)
+            if (e.CountOf(r) < e.Data->LBase) {
+                TShortIntArray x(static_cast<size_t>(c.m));
+                ASSERT_TRUE(BlockFromRank(r, c.v, x));
+                lacking.push_back(x);
+            }
+        ASSERT_FALSE(lacking.empty());
+        rig.p.Anneal.Running = true;
+        rig.p.Engines.RefreshWeights();
+        rig.p.Anneal.Bias = 1e9; // accept every candidate
+        ForceRunState(rig.p, rsRunning);
+        for (int i = 0; i < 200; ++i) {
+            const int chosen = rig.p.Anneal.FocusedMove();
+            ASSERT_GT(chosen, 0);
+            const TCoveringBlock& block = *rig.p.Cover.Block(chosen);
+            TShortIntArray x(static_cast<size_t>(c.k));
+            ASSERT_TRUE(BlockFromRank(block.PendingRank, c.v, x));
+            EXPECT_EQ(CommonPointCount(block.Points, x), c.k - 1);
+            EXPECT_TRUE(
+                std::any_of(lacking.begin(), lacking.end(),
+                            [&](const TShortIntArray& s) { return CommonPointCount(s, x) >= c.t; }))
+                << "candidate rank " << block.PendingRank;
+        }
+        ForceRunState(rig.p, rsImported);
+    }
+}
+
 TEST(Moves, AcceptanceRaisesTheBiasOnlyWhenStuck) {
     // A complete covering with a tiny bias: no replacement is acceptable until the bias
     // has grown, one step per sampled block.
